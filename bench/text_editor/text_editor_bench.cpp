@@ -1,0 +1,97 @@
+// Opening and saving text tags of 1, 2 and 5 MB in the text editor (read,
+// shown in the box, saved unedited and saved after an edit) against copying
+// the same bytes from file to file, in the same run: the ratios stay flat as
+// the size grows when both are linear. Times are the best of several runs.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_headless_editors.h"
+#include "codex/codex_catalogue.h"
+#include "codex/four_char_code.h"
+#include "codex/ui/tag_editor_open.h"
+#include "codex/ui/tag_editor_registry.h"
+#include "editors/ui/text_edit.h"
+
+using namespace bench_editors;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr u32 kText = MakeFourCC("text");
+
+// Lines of prose of varying length with CR line ends.
+std::string Prose(size_t bytes) {
+    const char* words[] = {"the", "keep", "holds", "until", "spring", "and", "snow", "falls", "on", "Zarnhold"};
+    std::string text;
+    text.reserve(bytes + 80);
+    size_t w = 0;
+    while (text.size() < bytes) {
+        const size_t line_words = 4 + w % 13;
+        for (size_t i = 0; i < line_words; ++i) {
+            text += words[(w * 7 + i) % 10];
+            text += i + 1 < line_words ? ' ' : '\r';
+        }
+        ++w;
+    }
+    text.resize(bytes);
+    return text;
+}
+
+}  // namespace
+
+int main() {
+    StartHeadlessWindows();
+    const std::string local = MakeScratchGame("pirn_text_editor_bench");
+    BindTextEdit();
+    RegisterTagEditors();
+    SetLocalFolder(local);
+
+    for (size_t megabytes : {1, 2, 5}) {
+        const size_t size = megabytes << 20;
+        const std::string text = Prose(size);
+        const u32 id = MakeFourCC("t000") + static_cast<u32>(megabytes);
+        const std::string name = "Prose " + std::to_string(megabytes);
+        WriteLocalTag(local, kText, id, name, std::vector<u8>(text.begin(), text.end()));
+        PollLocalFolder(true);
+        TagEntry* tag = FindTag(kText, id);
+        const std::string path = local + "Text/" + name;
+
+        const double copy = Best(3 * kRuns, [&] {
+            const auto t0 = Clock::now();
+            std::vector<u8> bytes;
+            ReadFileBytes(path, bytes, false);
+            WriteFileSafely(path + ".copy", bytes.data(), bytes.size());
+            return Since(t0);
+        });
+        std::filesystem::remove(path + ".copy");
+
+        double save = 1e30, edited_save = 1e30;
+        const double open = Best(kRuns, [&] {
+            const auto t0 = Clock::now();
+            auto* editor = dynamic_cast<TextEdit*>(OpenTagEditor(tag));
+            const double s = Since(t0);
+            if (!editor) return 1e30;
+            auto t1 = Clock::now();
+            editor->SaveChanges();
+            save = std::min(save, Since(t1));
+            editor->GetTextBox()->TypeChar('!');
+            editor->GetTextBox()->NotifyIfModified();
+            t1 = Clock::now();
+            editor->SaveChanges();
+            edited_save = std::min(edited_save, Since(t1));
+            editor->Close(0);
+            ProcessDeferredDeletes();
+            // The next run opens the text as it was.
+            WriteLocalTag(local, kText, id, name, std::vector<u8>(text.begin(), text.end()));
+            return s;
+        });
+        std::printf("%zu MB: copying the bytes %.2f ms; open %.2f ms (ratio %.1f, %.1f ms a MB), save %.2f ms "
+                    "(ratio %.1f), save after an edit %.2f ms (ratio %.1f)\n",
+                    megabytes, copy * 1e3, open * 1e3, open / copy, open * 1e3 / double(megabytes), save * 1e3,
+                    save / copy, edited_save * 1e3, edited_save / copy);
+    }
+    std::filesystem::remove_all(local + "..");
+    return 0;
+}
