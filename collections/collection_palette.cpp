@@ -16,6 +16,37 @@ int FindOpaqueEntry(const u8 table[kColorTableBytes], const u8* color) {
     return -1;
 }
 
+// FindOpaqueEntry for many colours against one table: every import looks
+// up each colour its pixels use, and a search of the table for each would
+// cost the table's size over again.
+class OpaqueEntryFinder {
+public:
+    explicit OpaqueEntryFinder(const u8 table[kColorTableBytes]) {
+        for (u32 j = kFirstOpaqueEntry; j < kColorTableEntries; ++j) {
+            const u32 key = Key(&table[3 * j]);
+            u32 slot = Slot(key);
+            while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) % kSlots;
+            if (keys_[slot] == 0) {  // the first entry of a colour stays
+                keys_[slot] = key;
+                entries_[slot] = static_cast<u8>(j);
+            }
+        }
+    }
+    int Find(const u8* color) const {
+        const u32 key = Key(color);
+        for (u32 slot = Slot(key); keys_[slot] != 0; slot = (slot + 1) % kSlots)
+            if (keys_[slot] == key) return entries_[slot];
+        return -1;
+    }
+
+private:
+    static constexpr u32 kSlots = 1024;  // a quarter full at most
+    static u32 Key(const u8* c) { return (u32{c[0]} << 16 | u32{c[1]} << 8 | c[2]) + 1; }  // 0: empty
+    static u32 Slot(u32 key) { return (key * 2654435761u) >> 22; }
+    u32 keys_[kSlots] = {};
+    u8 entries_[kSlots] = {};
+};
+
 }  // namespace
 
 bool PaddedImagePalette(const PixelImage& image, u8 out[kColorTableBytes]) {
@@ -34,8 +65,10 @@ void OpaqueEntriesUsed(const PixelImage& image, bool used[kColorTableEntries]) {
             if (image.pixels[i] != 0 && image.pixels[i + 1] >= kFirstOpaqueEntry) used[image.pixels[i + 1]] = true;
         return;
     }
-    for (u8 index : image.pixels)
-        if (index >= kFirstOpaqueEntry) used[index] = true;
+    // Every index marked, the transparent ones cleared after: no test per
+    // pixel.
+    for (u8 index : image.pixels) used[index] = true;
+    for (u32 i = 0; i < kFirstOpaqueEntry; ++i) used[i] = false;
 }
 
 bool TableIsOneColor(const u8 table[kColorTableBytes]) {
@@ -78,10 +111,11 @@ bool MergePalette(u8 table[kColorTableBytes], const u8 palette[kColorTableBytes]
 bool MapPaletteToTable(const u8 table[kColorTableBytes], const u8 palette[kColorTableBytes],
                        const bool used[kColorTableEntries], u8 map[kColorTableEntries]) {
     map[0] = map[1] = 0;
+    const OpaqueEntryFinder finder(table);
     for (u32 i = kFirstOpaqueEntry; i < kColorTableEntries; ++i) {
         map[i] = 0;
         if (!used[i]) continue;
-        const int entry = FindOpaqueEntry(table, &palette[3 * i]);
+        const int entry = finder.Find(&palette[3 * i]);
         if (entry < 0) return false;
         map[i] = static_cast<u8>(entry);
     }
@@ -98,8 +132,9 @@ bool ChooseImportTable(const Collection& collection, const u8 palette[kColorTabl
     // Finding the entries bitmaps draw with reads every pixel: only an
     // image that brings new colours needs them.
     bool missing = false;
+    const OpaqueEntryFinder finder(table);
     for (u32 i = kFirstOpaqueEntry; i < kColorTableEntries && !missing; ++i)
-        missing = used[i] && FindOpaqueEntry(table, &palette[3 * i]) < 0;
+        missing = used[i] && finder.Find(&palette[3 * i]) < 0;
     if (!missing) return true;
     bool shown[kColorTableEntries];
     EntriesShownByBitmaps(collection, shown);
@@ -120,23 +155,39 @@ CollectionBitmap* AddBitmapFromImage(Collection* collection, const PixelImage& i
     u8 map[kColorTableEntries];
     if (!MapPaletteToTable(table, palette, used, map)) return nullptr;
 
+    // Made in the collection at once and filled there: no copy of the
+    // pixels on the way.
+    CollectionBitmap* added = AddCollectionBitmap(collection, name, 0, nullptr, image.width, image.height, 2, replaced);
+    if (!added) return nullptr;
     const size_t count = size_t(image.width) * image.height;
-    std::vector<u8> pixels(count * 2);
+    u8* out = added->pixels.data();
     u16 flags = 0;
-    for (size_t i = 0; i < count; ++i) {
+    if (!with_alpha) {
+        // Indices 0 and 1 map to 0 (MapPaletteToTable): one pass with no
+        // test per pixel, and one search for an index 0 (which makes the
+        // bitmap RLE).
+        u8 stored[kColorTableEntries][2];  // alpha, table entry
+        for (u32 s = 0; s < kColorTableEntries; ++s) {
+            stored[s][0] = s >= kFirstOpaqueEntry ? 255 : 0;
+            stored[s][1] = map[s];
+        }
+        const u8* source = image.pixels.data();
+        for (size_t i = 0; i < count; ++i) std::memcpy(out + 2 * i, stored[source[i]], 2);
+        if (count > 0 && std::memchr(source, 0, count)) flags |= kBitmapRle;
+    }
+    for (size_t i = 0; with_alpha && i < count; ++i) {
         // With alpha, a pixel of alpha 0 is a transparent one like index 0:
         // it makes the bitmap RLE.
-        const u8 alpha = with_alpha ? image.pixels[2 * i] : 255;
-        const u8 source = with_alpha ? image.pixels[2 * i + 1] : image.pixels[i];
+        const u8 alpha = image.pixels[2 * i];
+        const u8 source = image.pixels[2 * i + 1];
         if (source == 0 || alpha == 0) flags |= kBitmapRle;
         const bool opaque = source >= kFirstOpaqueEntry && alpha != 0;
         if (opaque && alpha != 255) flags |= kBitmapPartialAlpha;
-        pixels[2 * i] = opaque ? alpha : 0;
-        pixels[2 * i + 1] = opaque ? map[source] : 0;
+        out[2 * i] = opaque ? alpha : 0;
+        out[2 * i + 1] = opaque ? map[source] : 0;
     }
-    CollectionBitmap* added =
-        AddCollectionBitmap(collection, name, flags, pixels.data(), image.width, image.height, 2, replaced);
-    if (added) std::memcpy(collection->colors, table, kColorTableBytes);
+    added->flags = flags;
+    std::memcpy(collection->colors, table, kColorTableBytes);
     return added;
 }
 

@@ -1,9 +1,14 @@
-// Opening and saving text tags of 1, 2 and 5 MB in the text editor (read,
+// Opening and saving text tags of 1, 4 and 16 MB in the text editor (read,
 // shown in the box, saved unedited and saved after an edit) against copying
 // the same bytes from file to file, in the same run: the ratios stay flat as
-// the size grows when both are linear. Times are the best of several runs.
+// the size grows when both are linear, and opening 16 MB takes about four
+// times as long as opening 4 MB. Times are the best of several runs.
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,7 @@ using namespace bench_editors;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr u32 kText = MakeFourCC("text");
 
 // Lines of prose of varying length with CR line ends.
@@ -41,14 +46,21 @@ std::string Prose(size_t bytes) {
 
 }  // namespace
 
-int main() {
+// Arguments name the sizes in MB to run (for a profiler); none runs 1, 4, 16.
+int main(int argc, char** argv) {
+    std::vector<size_t> sizes = {1, 4, 16};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i) sizes.push_back(size_t(std::max(1, std::atoi(argv[i]))));
+    }
     StartHeadlessWindows();
     const std::string local = MakeScratchGame("pirn_text_editor_bench");
     BindTextEdit();
     RegisterTagEditors();
     SetLocalFolder(local);
 
-    for (size_t megabytes : {1, 2, 5}) {
+    double open_4mb = 0;
+    for (size_t megabytes : sizes) {
         const size_t size = megabytes << 20;
         const std::string text = Prose(size);
         const u32 id = MakeFourCC("t000") + static_cast<u32>(megabytes);
@@ -69,6 +81,11 @@ int main() {
 
         double save = 1e30, edited_save = 1e30;
         const double open = Best(kRuns, [&] {
+            // Every size opens on a heap that has handed its free memory
+            // back, as a program opening a big tag the first time does:
+            // otherwise the small ones reuse the pages the last run faulted
+            // in, and only the large ones pay for them.
+            malloc_trim(0);
             const auto t0 = Clock::now();
             auto* editor = dynamic_cast<TextEdit*>(OpenTagEditor(tag));
             const double s = Since(t0);
@@ -91,6 +108,10 @@ int main() {
                     "(ratio %.1f), save after an edit %.2f ms (ratio %.1f)\n",
                     megabytes, copy * 1e3, open * 1e3, open / copy, open * 1e3 / double(megabytes), save * 1e3,
                     save / copy, edited_save * 1e3, edited_save / copy);
+        if (megabytes == 4) open_4mb = open;
+        if (megabytes == 16 && open_4mb > 0)
+            std::printf("opening 16 MB takes %.2fx as long as opening 4 MB (goal <= 4.5; 4 when linear)\n",
+                        open / open_4mb);
     }
     std::filesystem::remove_all(local + "..");
     return 0;
