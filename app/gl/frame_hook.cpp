@@ -1,10 +1,13 @@
 #include "app/gl/frame_hook.h"
 
-#include "app/ui/idle_wait.h"
+#include "codex/codex_catalogue.h"
 #include "codex/local_folder.h"
+#include "platform/os/os_time.h"
 #include "platform/os/os_window.h"
 #include "ui/frame_step.h"
+#include "ui/frame_timer.h"
 #include "ui/gl/frame_presentation.h"
+#include "ui/idle_wait.h"
 #include "ui/window_report.h"
 
 namespace pirn {
@@ -21,8 +24,10 @@ int RunFrame() {
     PollLocalFolder(false);
     if (StepFrame()) {
         PresentFrame();
-        g_idleWait.NoteDrawn();
     } else {
+        // A change this program made to the local folder is read by the
+        // next frame's poll.
+        if (IsLocalFolderChanged()) RequestFrameBy(OsGetTime());
         g_idleWait.Rest(active);
     }
     PublishWindowReport();
