@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "ui/frame_step.h"
+#include "ui/list_window.h"
 #include "ui/window.h"
 #include "ui/window_system.h"
 #include "ui/window_system_internal.h"
@@ -15,16 +16,25 @@ namespace {
 
 const char* ClassOf(const Window* w) { return w ? w->GetClassName() : "-"; }
 
+// Quoted on one line: a stray line end would split the record.
+std::string Quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text ? text : ""; *c; ++c) out += (*c == '\n' || *c == '\r') ? ' ' : *c;
+    return out + '"';
+}
+
+const Window* TopLevelOf(const Window* w) {
+    const Window* root = GetScreenLayers().root;
+    while (w && w->GetParent() && w->GetParent() != root) w = w->GetParent();
+    return w;
+}
+
 void AppendWindow(const Window* w, int depth, std::string* out, int* count) {
     if (w->IsDestroyed() || WindowInternals::IsDetached(w)) return;
     const Rect& r = w->GetFrameScreenRect();
-    const char* title = w->GetTitle();
     std::string line = std::to_string(depth) + ' ' + ClassOf(w) + (w->IsVisible() ? " visible " : " hidden ") +
                        std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.Width()) + ' ' +
-                       std::to_string(r.Height()) + " \"";
-    // Titles are one line; a stray line end would split the record.
-    for (const char* c = title ? title : ""; *c; ++c) line += (*c == '\n' || *c == '\r') ? ' ' : *c;
-    line += "\"\n";
+                       std::to_string(r.Height()) + ' ' + Quoted(w->GetTitle()) + '\n';
     *out += line;
     ++*count;
     for (const Window* c = w->GetFirstChild(); c; c = c->GetNextSibling()) AppendWindow(c, depth + 1, out, count);
@@ -32,7 +42,7 @@ void AppendWindow(const Window* w, int depth, std::string* out, int* count) {
 
 }  // namespace
 
-std::string DescribeWindowTree() {
+std::string DescribeWindowTree(unsigned long long framesDrawn) {
     std::string windows;
     int count = 0;
     if (const Window* root = GetScreenLayers().root)
@@ -40,17 +50,28 @@ std::string DescribeWindowTree() {
     std::string out;
     out += std::string("native-dialog ") + (IsNativeDialogMode() ? "1" : "0") + '\n';
     out += std::string("modal ") + ClassOf(GetTopModalWindow()) + '\n';
-    out += std::string("focus ") + ClassOf(GetFocusWindow()) + '\n';
+    const Window* focus = GetFocusWindow();
+    out += std::string("focus ") + ClassOf(focus) + '\n';
+    const Window* top = TopLevelOf(focus);
+    out += "focus-window " + Quoted(top ? top->GetTitle() : "") + '\n';
+    if (const auto* list = dynamic_cast<const ListWindow*>(focus)) {
+        const ListItem* current = list->GetCurrentItem();
+        out += "list-typed " + Quoted(list->GetTypedPrefix().c_str()) + '\n';
+        out += "list-current " + Quoted(current ? list->DisplayText(current).c_str() : "") + '\n';
+    }
+    out += "drawn " + std::to_string(framesDrawn) + '\n';
     out += "windows " + std::to_string(count) + '\n';
     return out + windows;
 }
 
-void PublishWindowReport() {
+void PublishWindowReport(bool drawn) {
     static const char* path = std::getenv(kWindowReportVariable);
     if (!path || !*path) return;
     static std::string last;
     static unsigned long long writes = 0;
-    std::string now = DescribeWindowTree();
+    static unsigned long long framesDrawn = 0;
+    if (drawn) ++framesDrawn;
+    std::string now = DescribeWindowTree(framesDrawn);
     if (now == last) return;
     SafeFileWriter out;
     if (!out.Open(path)) return;

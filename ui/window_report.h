@@ -11,6 +11,10 @@
 //   native-dialog <0|1>
 //   modal <class>|-               the top of the modal stack
 //   focus <class>|-
+//   focus-window "<title>"        the top-level window holding the focus
+//   list-typed "<prefix>"         when the focus is a list: its type-ahead
+//   list-current "<text>"         prefix and the text of its current row
+//   drawn <n>                     frames drawn so far
 //   windows <count>               every window below the root, hidden included
 //   <depth> <class> <visible|hidden> <x> <y> <w> <h> "<title>"
 // Depth 1 is a child of the root. Windows destroyed in this frame (deleted
@@ -23,10 +27,12 @@ namespace pirn {
 constexpr char kWindowReportVariable[] = "PIRN_WINDOW_REPORT";
 
 // The description above without its "report" line.
-std::string DescribeWindowTree();
+std::string DescribeWindowTree(unsigned long long framesDrawn);
 
 // Writes the report when the variable is set and the tree's description
-// changed since the last write. Cheap when the variable is not set.
-void PublishWindowReport();
+// changed since the last write; drawn says this step drew a frame (so a
+// reader that sees a state also sees the frame showing it presented).
+// Cheap when the variable is not set.
+void PublishWindowReport(bool drawn);
 
 }  // namespace pirn

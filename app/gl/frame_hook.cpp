@@ -24,13 +24,14 @@ int RunFrame() {
     PollLocalFolder(false);
     if (StepFrame()) {
         PresentFrame();
+        PublishWindowReport(true);
     } else {
+        PublishWindowReport(false);
         // A change this program made to the local folder is read by the
         // next frame's poll.
         if (IsLocalFolderChanged()) RequestFrameBy(OsGetTime());
         g_idleWait.Rest(active);
     }
-    PublishWindowReport();
     return 1;
 }
 

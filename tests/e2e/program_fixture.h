@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -171,19 +172,70 @@ protected:
         EXPECT_EQ(WaitForExit(), 0) << Output();
     }
 
-    // Type-ahead in the focused list, after the pause that ends the last
-    // search (half a second without typing).
-    static void Find(const std::string& window, const std::string& prefix) {
-        SleepSeconds(0.8);
-        ASSERT_TRUE(Type(window, prefix));
-        SleepSeconds(0.3);
+    // Type-ahead in the focused list: waits until the list's last search
+    // has ended (its typed prefix cleared, half a second after the last
+    // key), types the prefix and waits until the current row starts with it.
+    bool Find(const std::string& window, const std::string& prefix) const {
+        const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
+            return r.focusIsList && r.listTyped.empty();
+        });
+        if (!ready.focusIsList) return false;
+        if (!Type(window, prefix)) {
+            ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
+            return false;
+        }
+        const WindowReport found = WaitForWindows("the focused list's current row to start with \"" + prefix + "\"",
+                                                  [&](const WindowReport& r) {
+                                                      return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
+                                                  });
+        return found.focusIsList && StartsWithNoCase(found.listCurrent, prefix);
     }
     // Selects a tag row of the browser's tree (focused): its group row by
     // name, opened, then the row.
-    static void FindTag(const std::string& window, const std::string& group, const std::string& name) {
-        Find(window, group);
-        ASSERT_TRUE(Keys(window, {"Right"}));
-        Find(window, name);
+    bool FindTag(const std::string& window, const std::string& group, const std::string& name) const {
+        return Find(window, group) && Keys(window, {"Right"}) && Find(window, name);
+    }
+    static bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+        if (text.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); i++)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+                return false;
+        return true;
+    }
+
+    // Waits until the top-level window holding the keyboard focus has this
+    // title (an editor or dialog that came up and took the focus).
+    WindowReport WaitForFocusIn(const std::string& title, double limitSeconds = 60.0) const {
+        return WaitForWindows("the focus in a window titled \"" + title + "\"",
+                              [&](const WindowReport& r) { return r.focusWindow == title; }, limitSeconds);
+    }
+    // Waits until the program has drawn and presented a frame after the
+    // given report: what the screen shows then includes every change the
+    // report after it describes.
+    WindowReport WaitForFrameAfter(const WindowReport& before) const {
+        return WaitForWindows("a frame drawn after report " + std::to_string(before.serial),
+                              [&](const WindowReport& r) { return r.framesDrawn > before.framesDrawn; });
+    }
+    // Waits until a line of the program's log holds the text.
+    bool WaitForLogLine(const std::string& text, double limitSeconds = 60.0) const {
+        std::vector<std::string> lines;
+        const bool found = WaitUntil(
+            [&] {
+                lines = Log();
+                for (const std::string& line : lines)
+                    if (line.find(text) != std::string::npos) return true;
+                return false;
+            },
+            limitSeconds);
+        EXPECT_TRUE(found) << "waited " << limitSeconds << " s for a log line with \"" << text << "\"; the log has "
+                           << lines.size() << " lines, the last: " << (lines.empty() ? "" : lines.back());
+        return found;
+    }
+    // Waits until a file exists.
+    bool WaitForFile(const std::string& path, double limitSeconds = 60.0) const {
+        const bool found = WaitUntil([&] { return Exists(path); }, limitSeconds);
+        EXPECT_TRUE(found) << "waited " << limitSeconds << " s for " << path;
+        return found;
     }
 
     static void SleepSeconds(double seconds) {

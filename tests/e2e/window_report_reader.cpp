@@ -32,13 +32,24 @@ int WindowReport::TopLevelCount() const {
 
 std::string WindowReport::Describe() const {
     std::ostringstream out;
-    out << "report " << serial << ", modal " << modal << ", focus " << focus << ", " << windows.size()
-        << " windows:\n";
+    out << "report " << serial << ", modal " << modal << ", focus " << focus << " in \"" << focusWindow << "\"";
+    if (focusIsList) out << " (list: typed \"" << listTyped << "\", current row \"" << listCurrent << "\")";
+    out << ", " << framesDrawn << " frames drawn, " << windows.size() << " windows:\n";
     for (const ReportedWindow& w : windows)
         out << std::string(size_t(w.depth) * 2, ' ') << w.className << (w.visible ? "" : " (hidden)") << " \""
             << w.title << "\"\n";
     return out.str();
 }
+
+namespace {
+
+// The text between the line's first and last double quote.
+std::string QuotedField(const std::string& line) {
+    const size_t open = line.find('"'), close = line.rfind('"');
+    return open != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : std::string();
+}
+
+}  // namespace
 
 WindowReport ReadWindowReport(const std::string& path) {
     WindowReport report;
@@ -53,6 +64,10 @@ WindowReport ReadWindowReport(const std::string& path) {
         else if (key == "native-dialog") { int on = 0; fields >> on; report.nativeDialog = on != 0; }
         else if (key == "modal") fields >> report.modal;
         else if (key == "focus") fields >> report.focus;
+        else if (key == "focus-window") report.focusWindow = QuotedField(line);
+        else if (key == "list-typed") { report.focusIsList = true; report.listTyped = QuotedField(line); }
+        else if (key == "list-current") report.listCurrent = QuotedField(line);
+        else if (key == "drawn") fields >> report.framesDrawn;
         else if (key == "windows") fields >> expected;
         else {
             ReportedWindow w;
@@ -60,8 +75,7 @@ WindowReport ReadWindowReport(const std::string& path) {
             std::string shown;
             fields >> w.className >> shown >> w.x >> w.y >> w.width >> w.height;
             w.visible = shown == "visible";
-            const size_t open = line.find('"'), close = line.rfind('"');
-            if (open != std::string::npos && close > open) w.title = line.substr(open + 1, close - open - 1);
+            w.title = QuotedField(line);
             report.windows.push_back(w);
         }
     }

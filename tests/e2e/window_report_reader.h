@@ -22,6 +22,11 @@ struct WindowReport {
     bool nativeDialog = false;
     std::string modal;  // class of the top modal window, "-" for none
     std::string focus;
+    std::string focusWindow;  // title of the top-level window holding the focus
+    bool focusIsList = false;
+    std::string listTyped;    // the focused list's type-ahead prefix
+    std::string listCurrent;  // the text of its current row
+    long long framesDrawn = 0;
     std::vector<ReportedWindow> windows;
 
     // The first window of the class (and title, when given); null when none.
