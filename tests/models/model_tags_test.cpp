@@ -168,6 +168,16 @@ protected:
     void TearDown() override { EXPECT_EQ(UnloadCodex(), 1); }
 
     std::string Local() const { return dir.path() + "/local/"; }
+
+    // The geometry data of a geom tag, as the game reads it.
+    static bool ReadGeomTag(TagEntry* geom, GeomData* data) {
+        TagHeader header{};
+        std::FILE* stream = OpenTagForReading(geom, &header);
+        if (!stream) return false;
+        const int read = ReadGeomData(data, stream, header);
+        CloseTagForReading(geom);
+        return read == 1;
+    }
     std::string FileOf(const char* label, const std::string& name) const { return Local() + label + "/" + name; }
 
     // A local tag file written by hand: "old <group>" data of 16 bytes.
@@ -342,11 +352,7 @@ TEST_F(ModelTagsCodexTest, LwoImportLogsItsStepsAndMakesTheTags) {
               "INFO: 6 polygon(s) of four or more corners were split into triangles.\n"
               "Import Successful.\n\n");
     GeomData data;
-    TagHeader header{};
-    std::FILE* stream = OpenTagForReading(geom, &header);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(ReadGeomData(&data, stream, header), 1);
-    CloseTagForReading(geom);
+    ASSERT_TRUE(ReadGeomTag(geom, &data));
     EXPECT_EQ(data.triangles.size(), 12u);
     EXPECT_EQ(data.vertices.size(), 24u);
     ASSERT_EQ(data.materials.size(), 1u);
@@ -384,11 +390,7 @@ TEST_F(ModelTagsCodexTest, PlanarMappedImageReachesTheCollection) {
               "imported, but its texture coordinates are 0.\n"
               "Import Successful.\n\n");
     GeomData data;
-    TagHeader header{};
-    std::FILE* stream = OpenTagForReading(geom, &header);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(ReadGeomData(&data, stream, header), 1);
-    CloseTagForReading(geom);
+    ASSERT_TRUE(ReadGeomTag(geom, &data));
     GeomDisplayProblems problems;
     auto shown = BuildGeomDisplayModel(data, &problems);
     ASSERT_EQ(shown->textures.size(), 1u);

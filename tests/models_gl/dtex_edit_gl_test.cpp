@@ -21,6 +21,7 @@
 #include "platform/log_capture.h"
 #include "platform/os/pirn_gl.h"
 #include "tests/gui/skinned_gl_fixture.h"
+#include "tests/models_gl/other_drawing_state.h"
 #include "tests/support/test_support.h"
 #include "tools/fixture_bytes/big_endian_buffer.h"
 #include "tools/fixture_bytes/tag_header_bytes.h"
@@ -150,25 +151,10 @@ TEST_F(DtexEditGlTest, OtherDrawingsStateDoesNotShowInTheTexture) {
     auto* editor = dynamic_cast<DtexEdit*>(OpenTagEditor(WriteTexture("Ramp", 64, 64, rgb)));
     ASSERT_NE(editor, nullptr);
     SetPosition(editor, 40, 30);
-    const GlEntryPoints& gl = GetGlEntryPoints();
-    ASSERT_NE(gl.activeTexture, nullptr);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    GLuint black = 0;
-    const u8 texel[3] = {0, 0, 0};
-    glGenTextures(1, &black);
-    gl.activeTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, black);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    gl.activeTexture(GL_TEXTURE0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT_AND_BACK);
+    pirn_test::OtherDrawingState other;
+    ASSERT_TRUE(other.HasSecondUnit());
     Draw();
     EXPECT_EQ(WrongPixels(editor, rgb, 64, 64, 64), 0);
-    glPopAttrib();
-    glDeleteTextures(1, &black);
 }
 
 TEST_F(DtexEditGlTest, AWideTextureShowsItsFirst512ColumnsAndGoesWithItsEditor) {

@@ -128,6 +128,18 @@ protected:
         SkinnedGlFixture::TearDown();
     }
 
+    // The demo game's figure (geom m002) in its editor, from a demo game
+    // written into the test's folder; null when that failed.
+    GeomEdit* OpenDemoFigure() {
+        std::string error;
+        const bool written = demo::WriteDemoGame(demo::BuildDemoGame(), game_.path() + "/Zarnhold", &error);
+        EXPECT_TRUE(written) << error;
+        if (!written) return nullptr;
+        SetLocalFolder(game_.path() + "/Zarnhold/local/");
+        PollLocalFolder(true);
+        return dynamic_cast<GeomEdit*>(OpenTagEditor(FindTag(MakeFourCC("geom"), MakeFourCC("m002"))));
+    }
+
     // Frames until the condition holds (a safety limit, not a measurement).
     static bool FramesUntil(const std::function<bool()>& done) {
         return pirn_test::PumpUntil([&] {
@@ -320,11 +332,7 @@ TEST_F(GeomEditGlTest, ImportedObjectShowsInGeomEditAndExportsBackToItsSource) {
 // held or put back in the middle; the drag still measures what the pointer
 // did.
 TEST_F(GeomEditGlTest, ZoomDragIsRightWithTheFocusInAnotherWindow) {
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoGame(demo::BuildDemoGame(), game_.path() + "/Zarnhold", &error)) << error;
-    SetLocalFolder(game_.path() + "/Zarnhold/local/");
-    PollLocalFolder(true);
-    auto* editor = dynamic_cast<GeomEdit*>(OpenTagEditor(FindTag(MakeFourCC("geom"), MakeFourCC("m002"))));
+    GeomEdit* editor = OpenDemoFigure();
     ASSERT_NE(editor, nullptr);
     SetPosition(editor, 100, 80);  // away from where the first test's drag began (see PressZoom)
     Draw();
@@ -341,11 +349,7 @@ TEST_F(GeomEditGlTest, ZoomDragIsRightWithTheFocusInAnotherWindow) {
 // the pointer held. A window of another program that takes the focus
 // during a drag ends it, as a release would, and frees the pointer.
 TEST_F(GeomEditGlTest, ZoomDragIsRightWhenTheFocusComesOrGoesDuringIt) {
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoGame(demo::BuildDemoGame(), game_.path() + "/Zarnhold", &error)) << error;
-    SetLocalFolder(game_.path() + "/Zarnhold/local/");
-    PollLocalFolder(true);
-    auto* editor = dynamic_cast<GeomEdit*>(OpenTagEditor(FindTag(MakeFourCC("geom"), MakeFourCC("m002"))));
+    GeomEdit* editor = OpenDemoFigure();
     ASSERT_NE(editor, nullptr);
     SetPosition(editor, 140, 120);  // away from where earlier drags began (see PressZoom)
     Draw();
@@ -430,11 +434,7 @@ TEST_F(GeomEditGlTest, BackgroundIsTheSameAfterTheTerrainViewDrew) {
 // The demo game's figure, opened from the demo folder and turned a little:
 // its red tunic, its face and its white (untextured) boots all show.
 TEST_F(GeomEditGlTest, DemoFigureShowsItsTexturedAndPlainSurfaces) {
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoGame(demo::BuildDemoGame(), game_.path() + "/Zarnhold", &error)) << error;
-    SetLocalFolder(game_.path() + "/Zarnhold/local/");
-    PollLocalFolder(true);
-    auto* editor = dynamic_cast<GeomEdit*>(OpenTagEditor(FindTag(MakeFourCC("geom"), MakeFourCC("m002"))));
+    GeomEdit* editor = OpenDemoFigure();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->StatusText(), "Triangles: 96\nVertices: 192\nMaterials: 3\n");
     SetPosition(editor, 60, 40);

@@ -30,6 +30,7 @@
 #include "platform/os/pirn_gl.h"
 #include "tests/codex/codex_fixture_bytes.h"
 #include "tests/gui/skinned_gl_fixture.h"
+#include "tests/models_gl/other_drawing_state.h"
 #include "tests/models/terrain_fixture.h"
 #include "tests/support/test_support.h"
 #include "ui/frame_step.h"
@@ -182,26 +183,11 @@ void MeshEditGlTest::ExpectBlocksAndSky(const MeshEdit* editor) const {
 TEST_F(MeshEditGlTest, OtherDrawingsStateDoesNotShowInTheTerrain) {
     MeshEdit* editor = OpenTerrain([](u32, u32) { return u16(0); });
     ASSERT_NE(editor, nullptr);
-    const GlEntryPoints& gl = GetGlEntryPoints();
-    ASSERT_NE(gl.activeTexture, nullptr);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    GLuint black = 0;
-    const u8 texel[3] = {0, 0, 0};
-    glGenTextures(1, &black);
-    gl.activeTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, black);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    gl.activeTexture(GL_TEXTURE0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT_AND_BACK);
+    pirn_test::OtherDrawingState other;
+    ASSERT_TRUE(other.HasSecondUnit());
     glEnable(GL_LIGHTING);
     Draw();
     ExpectBlocksAndSky(editor);
-    glPopAttrib();
-    glDeleteTextures(1, &black);
 }
 
 TEST_F(MeshEditGlTest, BlocksShowTheirColoursAndDetailLayersDarkenThem) {

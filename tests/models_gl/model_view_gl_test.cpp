@@ -69,6 +69,17 @@ protected:
     }
 
     void ExpectSyntheticScene(const ModelObject& scene) const;
+    // The synthetic scene, held by the test and shown by the camera.
+    ModelObject& AddSyntheticScene();
+    // A view of the camera at 60 degrees from 4 units away, 400 pixels
+    // square.
+    ModelViewWindow* ShowCameraView() {
+        camera_.field_of_view = 60;
+        SetCameraDistance(&camera_, 4);
+        auto* view = new ModelViewWindow(&camera_);
+        SetFrame(view, Rect{40, 30, 440, 430});
+        return view;
+    }
 
     ModelViewCamera camera_;
     std::vector<std::unique_ptr<ModelObject>> models_;
@@ -180,14 +191,15 @@ std::unique_ptr<ModelObject> SyntheticScene() {
     return model;
 }
 
-TEST_F(ModelViewGlTest, SyntheticSceneShowsTexturesDepthBlendingAndNoBackFaces) {
+ModelObject& ModelViewGlTest::AddSyntheticScene() {
     models_.push_back(SyntheticScene());
-    ModelObject& scene = *models_.back();
-    camera_.models.push_back(&scene);
-    camera_.field_of_view = 60;
-    SetCameraDistance(&camera_, 4);
-    auto* view = new ModelViewWindow(&camera_);
-    SetFrame(view, Rect{40, 30, 440, 430});
+    camera_.models.push_back(models_.back().get());
+    return *models_.back();
+}
+
+TEST_F(ModelViewGlTest, SyntheticSceneShowsTexturesDepthBlendingAndNoBackFaces) {
+    ModelObject& scene = AddSyntheticScene();
+    ShowCameraView();
     Draw();
     Shot("model_view_synthetic");
 
@@ -214,13 +226,8 @@ TEST_F(ModelViewGlTest, SyntheticSceneShowsTexturesDepthBlendingAndNoBackFaces) 
 // texture mode, the depth test the other way round, light) does not show
 // in the view, and the view leaves it as it found it.
 TEST_F(ModelViewGlTest, OtherDrawingsStateNeitherShowsNorIsChanged) {
-    models_.push_back(SyntheticScene());
-    ModelObject& scene = *models_.back();
-    camera_.models.push_back(&scene);
-    camera_.field_of_view = 60;
-    SetCameraDistance(&camera_, 4);
-    auto* view = new ModelViewWindow(&camera_);
-    SetFrame(view, Rect{40, 30, 440, 430});
+    ModelObject& scene = AddSyntheticScene();
+    ModelViewWindow* view = ShowCameraView();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glClearColor(0.5f, 0.25f, 0.125f, 1);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -272,19 +279,15 @@ void ModelViewGlTest::ExpectSyntheticScene(const ModelObject& scene) const {
 }
 
 TEST_F(ModelViewGlTest, BadIndicesAndEmptyModelsDrawNothingWrong) {
-    models_.push_back(SyntheticScene());
-    ModelObject& scene = *models_.back();
+    ModelObject& scene = AddSyntheticScene();
     // The far quad's texture index leads nowhere and a glass corner names a
     // vertex the model lacks: the quad draws white, the glass not at all.
     scene.triangles[0].texture = 7;
     scene.triangles[1].texture = 7;
     scene.triangles[4].corners[2].vertex = 999;
     models_.push_back(std::make_unique<ModelObject>());  // no triangles at all
-    camera_.models = {models_[0].get(), models_[1].get()};
-    camera_.field_of_view = 60;
-    SetCameraDistance(&camera_, 4);
-    auto* view = new ModelViewWindow(&camera_);
-    SetFrame(view, Rect{40, 30, 440, 430});
+    camera_.models.push_back(models_[1].get());
+    ShowCameraView();
     Draw();
     for (u32 point : {kProbeTopRight, kProbeBottomLeft, kProbeBottomRight}) {
         const Rgb seen = PixelAt(scene, point);
