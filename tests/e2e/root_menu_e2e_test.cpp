@@ -117,7 +117,11 @@ protected:
                           << " times";
             return false;
         }
-        return !WaitForCalm("the program back from the chooser").nativeDialog;
+        // (What the command does next, a box asking a name say, may be up
+        // by then.)
+        return !WaitForWindows("the program back from the chooser", [](const WindowReport& r) {
+                    return !r.nativeDialog;
+                }).nativeDialog;
     }
 
     static bool Click(const std::string& window, int x, int y) {
@@ -155,8 +159,8 @@ protected:
     bool WaitForShown(const std::string& className, bool shown, const std::string& title = "") const {
         const std::string what = std::string(shown ? "a shown " : "no shown ") + className +
                                  (title.empty() ? "" : " titled \"" + title + "\"");
-        return IsShown(WaitForWindows(what, [&](const WindowReport& r) { return IsShown(r, className, title) == shown; }),
-                       className, title) == shown;
+        const auto holds = [&](const WindowReport& r) { return IsShown(r, className, title) == shown; };
+        return holds(WaitForWindows(what, holds));
     }
     // A window of this title (an editor: its tag's name, "*" while changed)
     // shown, or none.
@@ -536,13 +540,14 @@ TEST_F(RootMenuE2eTest, EveryToolsMenuCommandOnTheDemoGame) {
     Answer({art + "models/pyramid.3dmf", dir_.file("lwo-out")});
     Choose(window, kTools, kConvert3dmf);
     ASSERT_TRUE(WaitForChooser(calls + 5));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(dir_.file("lwo-out/pyramid.lwo")); }, 60.0)) << Output();
+    // The object and its texture.
+    const std::string lwo = dir_.file("lwo-out/pyramid.lwo");
+    ASSERT_TRUE(WaitUntil([&] { return Exists(lwo) && CountFiles(dir_.file("lwo-out")) == 2; }, 60.0)) << Output();
     WaitForCalm("the conversion done");
     EXPECT_TRUE(ChooserWasAsked(calls + 4, "--title=Open 3DMF file"));
     EXPECT_TRUE(ChooserWasAsked(calls + 5, "--title=Choose a destination folder"));
-    EXPECT_EQ(CountFiles(dir_.file("lwo-out")), 2u);  // the object and its texture
     std::string info;
-    EXPECT_EQ(RunCommand({"assimp", "info", dir_.file("lwo-out/pyramid.lwo")}, &info), 0) << info;
+    EXPECT_EQ(RunCommand({"assimp", "info", lwo}, &info), 0) << info;
     EXPECT_EQ(AssimpFigure(info, "Faces:"), 6) << info;
 
     // The collection builders, with the fields a previous session left
