@@ -66,22 +66,33 @@ TEST_F(PirnProgramTest, StartsToTheDesktopAndQuitsOnlyWhenConfirmed) {
 
     // Keys reach the window system: Ctrl+F1 shows the debug overlay's text
     // at the bottom and hides it again.
-    ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "ctrl+F1"}));
-    Screenshot overlay;
-    EXPECT_TRUE(WaitUntil([&] {
-        overlay = CaptureWindow(window);
-        return !overlay.empty() && overlay.CountDifferences(desktop) > 200;
-    }));
-    Shot(window, "debug-overlay");
-    EXPECT_GT(overlay.CountColours(), 8u);  // text, not a flat fill
-    ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "ctrl+F1"}));
-    Screenshot current;
-    EXPECT_TRUE(WaitForQuitBox(window, desktop, false, &current)) << "the overlay stayed";
+    const auto toggleOverlay = [&](const std::string& name) {
+        ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "ctrl+F1"}));
+        Screenshot overlay;
+        EXPECT_TRUE(WaitUntil([&] {
+            overlay = CaptureWindow(window);
+            return !overlay.empty() && overlay.CountDifferences(desktop) > 200;
+        })) << "no debug overlay";
+        Shot(window, name);
+        EXPECT_GT(overlay.CountColours(), 8u);  // text, not a flat fill
+        ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "ctrl+F1"}));
+        Screenshot current;
+        EXPECT_TRUE(WaitForQuitBox(window, desktop, false, &current)) << "the overlay stayed";
+    };
+    toggleOverlay("debug-overlay");
 
-    // Clicks and the wheel on the empty desktop change nothing.
+    // Clicks and the wheel on the empty desktop change nothing. The overlay
+    // shown and hidden after them says they were handled (input is taken
+    // in order): the screen is the desktop again and nothing opened.
+    const WindowReport calm = Windows();
     ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", "560", "400", "click", "1", "click", "3",
                                  "click", "4", "click", "5", "click", "4"}));
+    toggleOverlay("debug-overlay-after-clicks");
+    Screenshot current;
     EXPECT_TRUE(WaitForQuitBox(window, desktop, false, &current));
+    const WindowReport after = Windows();
+    EXPECT_EQ(after.modal, "-");
+    EXPECT_EQ(after.windows.size(), calm.windows.size()) << after.Describe();
     EXPECT_TRUE(run_.Running());
 
     // A larger window: the window system takes the new size and draws the

@@ -128,7 +128,7 @@ protected:
     }
 
     // Waits for the main loop and the first frame; returns the window id.
-    // With the splash, waits until it has faded (2.5 s after the first frame).
+    // With the splash, waits until it has faded and is hidden again.
     std::string WaitForDesktop(bool splash = false) {
         EXPECT_TRUE(WaitForMainLoop()) << Output();
         const std::string window = WaitForPirnWindow();
@@ -141,7 +141,13 @@ protected:
             return !shot.empty() && shot.CountColours() > 8;
         });
         EXPECT_TRUE(drawn) << "the first frame never showed";
-        if (splash) SleepSeconds(3.0);
+        // The splash window stays (hidden) once it has run; the report
+        // comes after the frame without it was presented.
+        if (splash)
+            WaitForWindows("the splash gone", [](const WindowReport& r) {
+                const ReportedWindow* shown = r.Find("PirnSplashScreen");
+                return shown && !shown->visible && r.modal == "-";
+            });
         return window;
     }
 
@@ -164,13 +170,16 @@ protected:
     // Alt+F4, the quit confirmation shows, Return confirms; the program ends
     // with status 0.
     void Quit(const std::string& window) {
-        const Screenshot before = CaptureWindow(window);
         ASSERT_TRUE(Keys(window, {"alt+F4"}));
-        Screenshot now;
-        ASSERT_TRUE(WaitForQuitBox(window, before, true, &now)) << "no quit confirmation";
+        const auto asking = [](const WindowReport& r) {
+            const ReportedWindow* box = r.Find("MessageBoxWindow", kQuitBoxTitle);
+            return box && box->visible && r.modal == "MessageBoxWindow";
+        };
+        ASSERT_TRUE(asking(WaitForWindows("the quit confirmation", asking)));
         ASSERT_TRUE(Keys(window, {"Return"}));
         EXPECT_EQ(WaitForExit(), 0) << Output();
     }
+    static constexpr char kQuitBoxTitle[] = "Really Quit Pirn?";
 
     // Type-ahead in the focused list: waits until the list's last search
     // has ended (its typed prefix cleared, half a second after the last

@@ -49,14 +49,10 @@ enum ToolsItem {
     kBuildHighRes,
 };
 
-constexpr double kTypeAheadPause = 0.8;
 // Where the browser stands (relative to the area below the bar): the top of
-// the screen, the bottom-left corner left free for the dimming test.
+// the screen, the bottom-left corner left free.
 constexpr int kBrowserBottom = 560;
-// The "Cancel" button of the box asking a new collection's name, in the
-// middle of the 1024 x 768 screen.
-constexpr int kNameBoxCancelX = 590;
-constexpr int kNameBoxButtonsY = 414;
+constexpr char kBrowserTitle[] = "Archive Browser";
 
 class RootMenuE2eTest : public PirnProgramTest {
 protected:
@@ -92,9 +88,7 @@ protected:
     std::string StartProgram() {
         const char* path = std::getenv("PATH");
         Start({"PATH=" + dir_.file("bin") + ":" + (path ? path : "/usr/bin:/bin"), "PIRN_TEST_ZENITY=" + answers_});
-        std::string window = WaitForDesktop();
-        if (!window.empty()) corner_ = CornerOf(CaptureWindow(window));
-        return window;
+        return WaitForDesktop();
     }
 
     // ---- the stand-in chooser ----
@@ -112,115 +106,171 @@ protected:
         const std::vector<std::string> args = ChooserArgs(call);
         return std::find(args.begin(), args.end(), arg) != args.end();
     }
+    // Waits until the chooser was asked `calls` times in all and the
+    // program is back from it. The program reports its dialog mode before
+    // it starts the chooser, so once the count is there a report without
+    // that mode is from after the chooser ended (input sent during it is
+    // dropped).
+    bool WaitForChooser(int calls) {
+        if (!WaitUntil([&] { return ChooserCalls() >= calls; }, 60.0)) {
+            ADD_FAILURE() << "waited 60 s for chooser call " << calls << "; it was called " << ChooserCalls()
+                          << " times";
+            return false;
+        }
+        // (What the command does next, a box asking a name say, may be up
+        // by then.)
+        return !WaitForWindows("the program back from the chooser", [](const WindowReport& r) {
+                    return !r.nativeDialog;
+                }).nativeDialog;
+    }
 
     static bool Click(const std::string& window, int x, int y) {
         return Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    static bool ClickReported(const std::string& window, const ReportedWindow& w) {
+        return Click(window, w.x + w.width / 2, w.y + w.height / 2);
+    }
+
+    // ---- what the program reports ----
+    // A box or dialog holds the input: any modal window but the menu bar.
+    static bool IsBox(const WindowReport& r) { return r.modal != "-" && r.modal != "MenuItem" && !r.nativeDialog; }
+    // Nothing modal, no chooser: the keys go to the windows on the desktop.
+    WindowReport WaitForCalm(const std::string& what) const {
+        return WaitForWindows(what, [](const WindowReport& r) { return r.modal == "-" && !r.nativeDialog; });
+    }
+    bool WaitForBox(bool shown) const {
+        if (shown) return IsBox(WaitForWindows("a box or dialog holding the input", IsBox));
+        return WaitForCalm("no box or dialog left").modal == "-";
+    }
+    // A message box of this title shown and holding the input.
+    bool WaitForMessage(const std::string& title) const {
+        const auto shown = [&](const WindowReport& r) {
+            const ReportedWindow* box = r.Find("MessageBoxWindow", title);
+            return box && box->visible && r.modal == "MessageBoxWindow";
+        };
+        return shown(WaitForWindows("the message box \"" + title + "\"", shown));
+    }
+    static bool IsShown(const WindowReport& r, const std::string& className, const std::string& title = "") {
+        for (const ReportedWindow& w : r.windows)
+            if (w.className == className && (title.empty() || w.title == title) && w.visible) return true;
+        return false;
+    }
+    // A window of the class (and title, when given) shown, or none.
+    bool WaitForShown(const std::string& className, bool shown, const std::string& title = "") const {
+        const std::string what = std::string(shown ? "a shown " : "no shown ") + className +
+                                 (title.empty() ? "" : " titled \"" + title + "\"");
+        const auto holds = [&](const WindowReport& r) { return IsShown(r, className, title) == shown; };
+        return holds(WaitForWindows(what, holds));
+    }
+    // A window of this title (an editor: its tag's name, "*" while changed)
+    // shown, or none.
+    bool WaitForTitle(const std::string& title, bool shown) const {
+        const auto holds = [&](const WindowReport& r) {
+            const ReportedWindow* w = r.FindTitle(title);
+            return (w && w->visible) == shown;
+        };
+        return holds(WaitForWindows(std::string(shown ? "a window titled \"" : "no window titled \"") + title + "\"",
+                                    holds));
+    }
+    // An editor on the desktop: a shown window whose title starts with its
+    // tag's name (a "*" follows while it is changed); or none left.
+    static bool HasEditor(const WindowReport& r, const std::string& name) {
+        for (const ReportedWindow& w : r.windows)
+            if (w.depth == 2 && w.visible && w.title.compare(0, name.size(), name) == 0) return true;
+        return false;
+    }
+    bool WaitForEditor(const std::string& name, bool open) const {
+        return HasEditor(WaitForWindows(std::string(open ? "an editor of \"" : "no editor of \"") + name + "\"",
+                                        [&](const WindowReport& r) { return HasEditor(r, name) == open; }),
+                         name) == open;
+    }
+
+    // The window in front on the desktop (the layer lists its windows from
+    // the top down).
+    static std::string FrontWindow(const WindowReport& r) {
+        bool inDesktop = false;
+        for (const ReportedWindow& w : r.windows) {
+            if (w.depth == 1) inDesktop = w.title == "layer0";
+            else if (inDesktop && w.depth == 2 && w.visible) return w.title;
+        }
+        return "";
+    }
+    bool WaitForFront(const std::string& title) const {
+        return FrontWindow(WaitForWindows("\"" + title + "\" in front",
+                                          [&](const WindowReport& r) { return FrontWindow(r) == title; })) == title;
     }
 
     // ---- the menu bar ----
     // The pointer comes from the empty desktop first: a program started
     // under a pointer left on "File" by the last run has seen no motion.
     static bool ClickFileTitle(const std::string& window) {
-        if (!Xdotool(window, {"mousemove", "--window", "{win}", "600", "700"})) return false;
-        SleepSeconds(0.2);
-        return Click(window, 12, 10);
+        return Xdotool(window, {"mousemove", "--window", "{win}", "600", "700", "mousemove", "--window", "{win}", "12",
+                                "10", "click", "1"});
     }
-    // A click on "File", then to the menu's column and down to its item.
+    // Clicks "File" and waits for the bar to run (it holds the input while
+    // a column is open).
+    bool OpenMenuBar(const std::string& window) {
+        if (!ClickFileTitle(window)) return false;
+        return WaitForWindows("the menu bar open", [](const WindowReport& r) { return r.modal == "MenuItem"; }).modal ==
+               "MenuItem";
+    }
+    // A click on "File", then to the menu's column and down to its item;
+    // returns once the bar has let go (the command may hold a box open).
     void Choose(const std::string& window, Column column, int item) {
-        ASSERT_TRUE(ClickFileTitle(window));
-        SleepSeconds(0.4);
+        ASSERT_TRUE(OpenMenuBar(window));
         std::vector<std::string> keys(size_t(column), "Right");
         keys.insert(keys.end(), size_t(column == kFile ? item + 1 : item), "Down");
         keys.push_back("Return");
         ASSERT_TRUE(Keys(window, keys));
-        SleepSeconds(0.4);
+        ASSERT_NE(WaitForWindows("the menu bar closed", [](const WindowReport& r) { return r.modal != "MenuItem"; })
+                      .modal,
+                  "MenuItem");
+    }
+    // The titles of the Window menu's entries, top down, read while its
+    // column is open (it is filled as it opens).
+    std::vector<std::string> WindowMenuEntries(const std::string& window) {
+        if (!OpenMenuBar(window) || !Keys(window, {"Right", "Right"})) return {};
+        const WindowReport open = WaitForWindows("the Window menu open", [](const WindowReport& r) {
+            const std::vector<ReportedWindow> entries = ColumnOf(r, "Window");
+            return !entries.empty() && entries.front().title == "Close All Windows";
+        });
+        EXPECT_TRUE(Keys(window, {"Escape"}));
+        EXPECT_TRUE(WaitForBox(false));
+        std::vector<std::string> titles;
+        for (const ReportedWindow& w : ColumnOf(open, "Window")) titles.push_back(w.title);
+        return titles;
+    }
+    // The shown entries below a title of the bar, top down.
+    static std::vector<ReportedWindow> ColumnOf(const WindowReport& r, const std::string& title) {
+        std::vector<ReportedWindow> entries;
+        for (size_t i = 0; i < r.windows.size(); ++i) {
+            const ReportedWindow& t = r.windows[i];
+            if (t.className != "MenuItem" || t.title != title) continue;
+            for (size_t j = i + 1; j < r.windows.size() && r.windows[j].depth > t.depth; ++j)
+                if (r.windows[j].depth == t.depth + 1 && r.windows[j].visible) entries.push_back(r.windows[j]);
+            break;
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const ReportedWindow& a, const ReportedWindow& b) { return a.y < b.y; });
+        return entries;
     }
 
     // Fills the add-on popup (the priority field has the keys) with a name
     // and a URL, then Enter; waits for the plugin to change and dismisses
     // the "Success" box.
     void BuildAddon(const std::string& window, const std::string& name, const std::function<bool()>& built) {
-        ASSERT_TRUE(WaitForBox(window, true)) << "no add-on popup";
+        ASSERT_TRUE(WaitForShown("AddonPopup", true)) << "no add-on popup";
+        ASSERT_TRUE(WaitForBox(true));
         Shot(window, "menu-addon-popup");
         ASSERT_TRUE(Keys(window, {"Tab"}));  // the name, its text selected
         ASSERT_TRUE(Type(window, name));
         ASSERT_TRUE(Keys(window, {"Tab"}));
         ASSERT_TRUE(Type(window, "www.example.org/menu"));
         ASSERT_TRUE(Keys(window, {"Return"}));
-        ASSERT_TRUE(WaitUntil(built)) << Output();
-        SleepSeconds(1.0);
-        ASSERT_TRUE(WaitForBox(window, true)) << "no message after the build";
-        ASSERT_TRUE(Keys(window, {"Return"}));  // "Success"
-        ASSERT_TRUE(WaitForBox(window, false));
-    }
-
-    // The screen once two captures in a row agree.
-    Screenshot Settle(const std::string& window) {
-        Screenshot last = CaptureWindow(window), now;
-        WaitUntil([&] {
-            SleepSeconds(0.25);
-            now = CaptureWindow(window);
-            const bool same = !now.empty() && now.CountDifferences(last) == 0;
-            last = now;
-            return same;
-        });
-        return last;
-    }
-
-    // A message box, input box or dialog dims everything behind it: the
-    // free bottom-left corner shows it.
-    static std::vector<int> CornerOf(const Screenshot& shot) {
-        if (shot.empty()) return {};
-        const unsigned char* p = shot.At(2, shot.height - 3);
-        return {p[0], p[1], p[2]};
-    }
-    bool IsDimmed(const Screenshot& shot) const {
-        const std::vector<int> now = CornerOf(shot);
-        if (now.empty() || corner_.empty()) return false;
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(now[size_t(c)] - corner_[size_t(c)] / 2) > 8) return false;
-        return true;
-    }
-    bool WaitForBox(const std::string& window, bool shown) {
-        if (WaitUntil([&] { return IsDimmed(CaptureWindow(window)) == shown; })) return true;
-        Shot(window, std::string("unexpected-") + (shown ? "no-box-" : "box-") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        return false;
-    }
-
-    // A builder dialog in the middle of the screen, over the browser's
-    // empty lower half (below where the Log Viewer comes up with the
-    // builders' reports): shown, or gone again.
-    bool WaitForDialog(const std::string& window, const Screenshot& before, bool shown) {
-        if (WaitUntil([&] {
-                const Screenshot now = CaptureWindow(window);
-                if (now.empty()) return false;
-                const size_t changed = DifferencesInside(now, before, 250, 340, 780, 460);
-                return shown ? changed > 1000 : changed == 0;
-            }))
-            return true;
-        Shot(window, std::string("unexpected-") + (shown ? "no-dialog-" : "dialog-") +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        return false;
-    }
-
-    // Selects a tag row of the browser's tree (which has the keys): its
-    // group by name, opened, then the tag.
-    void FindTag(const std::string& window, const std::string& group, const std::string& name) {
-        SleepSeconds(kTypeAheadPause);
-        ASSERT_TRUE(Type(window, group));
-        SleepSeconds(0.3);
-        ASSERT_TRUE(Keys(window, {"Right"}));
-        SleepSeconds(kTypeAheadPause);
-        ASSERT_TRUE(Type(window, name));
-        SleepSeconds(0.3);
-    }
-
-    void Quit(const std::string& window) {
-        ASSERT_TRUE(Keys(window, {"alt+F4"}));
-        ASSERT_TRUE(WaitForBox(window, true)) << "no quit confirmation";
+        ASSERT_TRUE(WaitUntil(built, 60.0)) << Output();
+        ASSERT_TRUE(WaitForMessage("Success")) << "no message after the build";
         ASSERT_TRUE(Keys(window, {"Return"}));
-        EXPECT_EQ(WaitForExit(), 0) << Output();
+        ASSERT_TRUE(WaitForBox(false));
     }
 
     std::string Local(const std::string& relative) const { return game_ + "/local/" + relative; }
@@ -231,32 +281,6 @@ protected:
     }
     static bool Has(const std::vector<uint8_t>& bytes, const std::string& text) {
         return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
-    }
-
-    // The bounding box of the pixels that differ between two captures,
-    // below the bar and left of x = 400: a menu column opened under the
-    // Window title. Its height grows by one item per listed window.
-    static int ColumnHeight(const Screenshot& open, const Screenshot& closed) {
-        int top = -1, bottom = -1;
-        for (int y = 30; y < open.height && y < closed.height; ++y)
-            for (int x = 0; x < 400; ++x) {
-                const unsigned char* a = open.At(x, y);
-                const unsigned char* b = closed.At(x, y);
-                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
-                if (top < 0) top = y;
-                bottom = y;
-            }
-        return top < 0 ? 0 : bottom - top + 1;
-    }
-    int WindowMenuHeight(const std::string& window) {
-        const Screenshot closed = Settle(window);
-        EXPECT_TRUE(ClickFileTitle(window));
-        SleepSeconds(0.3);
-        EXPECT_TRUE(Keys(window, {"Right", "Right"}));
-        const Screenshot open = Settle(window);
-        EXPECT_TRUE(Keys(window, {"Escape"}));
-        Settle(window);
-        return ColumnHeight(open, closed);
     }
 
     // Differing pixels inside a rectangle.
@@ -317,7 +341,6 @@ protected:
 
     std::string game_;
     std::string answers_;
-    std::vector<int> corner_;
 };
 
 TEST_F(RootMenuE2eTest, EveryFileMenuCommandOnTheDemoGame) {
@@ -340,7 +363,7 @@ TEST_F(RootMenuE2eTest, EveryFileMenuCommandOnTheDemoGame) {
     // (stored when the program ends).
     Answer({dir_.file("elsewhere/bonus")});
     Choose(window, kFile, kAddArchives);
-    Settle(window);
+    ASSERT_TRUE(WaitForChooser(1));
     ASSERT_EQ(ChooserCalls(), 1);
     EXPECT_TRUE(ChooserWasAsked(1, "--title=Select Archives"));
     EXPECT_TRUE(ChooserWasAsked(1, "--multiple"));
@@ -348,67 +371,82 @@ TEST_F(RootMenuE2eTest, EveryFileMenuCommandOnTheDemoGame) {
     // New Collection asks for the name; cancelled, nothing is made. (The
     // name field keeps Tab for itself: the mouse reaches "Cancel".)
     Choose(window, kFile, kNewCollection);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no name asked";
+    const WindowReport asked = WaitForWindows("the name box's Cancel button", [](const WindowReport& r) {
+        const ReportedWindow* cancel = r.Find("Button", "Cancel");
+        return IsBox(r) && cancel && cancel->visible;
+    });
+    const ReportedWindow* cancel = asked.Find("Button", "Cancel");
+    ASSERT_NE(cancel, nullptr) << "no name asked";
     Shot(window, "menu-new-collection");
-    ASSERT_TRUE(Click(window, kNameBoxCancelX, kNameBoxButtonsY));
-    ASSERT_TRUE(WaitForBox(window, false));
+    ASSERT_TRUE(ClickReported(window, *cancel));
+    ASSERT_TRUE(WaitForBox(false));
     EXPECT_EQ(CountFiles(Local("Collections")), collections);
 
     // New Detail Texture From Image File: the picture chosen, the name it
-    // proposes taken; the texture is saved at once.
+    // proposes taken; the texture is saved at once and opens.
     Answer({dir_.file("pictures/Sand.png")});
     Choose(window, kFile, kNewDtexFromFile);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no name asked";
+    ASSERT_TRUE(WaitForChooser(2));
+    ASSERT_TRUE(WaitForBox(true)) << "no name asked";
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return DtexSize(Local("Detail Textures/Sand")).first == 64; })) << Output();
+    ASSERT_TRUE(WaitUntil([&] { return DtexSize(Local("Detail Textures/Sand")).first == 64; }, 60.0)) << Output();
     EXPECT_EQ(DtexSize(Local("Detail Textures/Sand")).second, 32u);
     EXPECT_TRUE(ChooserWasAsked(2, "--title=Import Detail Texture"));
-    Settle(window);
+    ASSERT_TRUE(WaitForEditor("Sand", true));
     Shot(window, "menu-new-detail-texture");
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
+    ASSERT_TRUE(WaitForEditor("Sand", false));
 
     // New Detail Texture From Clipboard: a picture another program offers.
     ASSERT_EQ(RunCommand({"sh", "-c", "command -v xclip"}), 0) << "xclip is missing (scripts/install-deps)";
     ASSERT_EQ(RunCommand({"sh", "-c",
-                          "timeout 20 xclip -quiet -selection clipboard -t image/png -i '" +
+                          "timeout 60 xclip -quiet -selection clipboard -t image/png -i '" +
                               dir_.file("pictures/Tile.png") + "' >/dev/null 2>&1 &"}),
               0);
-    SleepSeconds(0.5);
+    ASSERT_TRUE(WaitUntil([] {
+        return RunCommand({"sh", "-c", "xclip -o -selection clipboard -t TARGETS | grep -qx image/png"}) == 0;
+    })) << "xclip never offered the picture";
     Choose(window, kFile, kNewDtexFromClipboard);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no name asked";
+    ASSERT_TRUE(WaitForBox(true)) << "no name asked";
     ASSERT_TRUE(Type(window, "Clip Tile"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return DtexSize(Local("Detail Textures/Clip Tile")).first == 32; })) << Output();
-    Settle(window);
+    ASSERT_TRUE(WaitUntil([&] { return DtexSize(Local("Detail Textures/Clip Tile")).first == 32; }, 60.0))
+        << Output();
+    ASSERT_TRUE(WaitForEditor("Clip Tile", true));
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
+    ASSERT_TRUE(WaitForEditor("Clip Tile", false));
 
     // New Model From File: the demo crate's LightWave object becomes the
     // four tags of a model, and its geometry opens.
     Answer({game_ + "/art/models/crate.lwo"});
     Choose(window, kFile, kNewModel);
+    ASSERT_TRUE(WaitForChooser(3));
     for (const char* label : {"Geometries", "Collections", "Collection References", "Models"})
-        EXPECT_TRUE(WaitUntil([&] { return Exists(Local(std::string(label) + "/crate")); })) << label;
-    EXPECT_TRUE(ChooserWasAsked(ChooserCalls(), "--title=Import Model"));
-    Settle(window);
+        EXPECT_TRUE(WaitUntil([&] { return Exists(Local(std::string(label) + "/crate")); }, 60.0)) << label;
+    EXPECT_TRUE(ChooserWasAsked(3, "--title=Import Model"));
+    ASSERT_TRUE(WaitForEditor("crate", true));
     Shot(window, "menu-new-model");
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
+    ASSERT_TRUE(WaitForEditor("crate", false));
 
     // New Script: named, written in its editor, saved.
     Choose(window, kFile, kNewScript);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no name asked";
+    ASSERT_TRUE(WaitForBox(true)) << "no name asked";
     ASSERT_TRUE(Type(window, "Menu Script"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitForBox(window, false));
-    SleepSeconds(0.5);
+    ASSERT_TRUE(WaitForBox(false));
+    ASSERT_TRUE(WaitForEditor("Menu Script", true));
     ASSERT_TRUE(Type(window, "print hello"));
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Has(ReadAll(Local("Scripts/Menu Script")), "print hello"); })) << Output();
+    ASSERT_TRUE(WaitUntil([&] { return Has(ReadAll(Local("Scripts/Menu Script")), "print hello"); }, 60.0))
+        << Output();
+    ASSERT_TRUE(WaitForTitle("Menu Script", true)) << "still marked as changed";
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-    Settle(window);
+    ASSERT_TRUE(WaitForEditor("Menu Script", false));
 
     // Exit asks first, as the close box does.
     Choose(window, kFile, kExit);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no quit confirmation";
+    ASSERT_TRUE(WaitForMessage(kQuitBoxTitle)) << "no quit confirmation";
     Shot(window, "menu-exit");
     ASSERT_TRUE(Keys(window, {"Return"}));
     EXPECT_EQ(WaitForExit(), 0) << Output();
@@ -435,30 +473,36 @@ TEST_F(RootMenuE2eTest, EveryToolsMenuCommandOnTheDemoGame) {
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
 
-    // Reload Local Folder shows a tag file put there meanwhile; Reload
-    // Plugins Folder an add-on dropped into plugins/ (an inactive archive).
-    Screenshot before = Settle(window);
+    // Reload Local Folder shows a tag file put there meanwhile (its row is
+    // found in the tree); Reload Plugins Folder an add-on dropped into
+    // plugins/ (an inactive archive: the lists change).
     WriteAll(Local("Text/Menu Note"),
              demo::EncodeTagFile(demo::DemoLocalFile{
                  demo::DemoTag{FourCC("text"), FourCC("mn01"), "Menu Note", 1, 0, {'h', 'i'}}, "Menu Note", false}));
     Choose(window, kTools, kReloadLocal);
-    Screenshot after = Settle(window);
-    EXPECT_GT(after.CountDifferences(before), 0u) << "the tree did not change";
-    before = after;
+    WaitForCalm("the local folder reloaded");
+    EXPECT_TRUE(FindTag(window, "Text", "Menu Note")) << "the tree does not show the new tag";
+    Screenshot before = CaptureWindow(window);
     WriteAll(game_ + "/plugins/Menu Pack", ReadAll(game_ + "/plugins/Demo Addon"));
     Choose(window, kTools, kReloadPlugins);
-    after = Settle(window);
-    EXPECT_GT(DifferencesInside(after, before, 0, 30, 190, kBrowserBottom), 0u) << "the lists did not change";
+    Screenshot after;
+    EXPECT_TRUE(WaitUntil([&] {
+        after = CaptureWindow(window);
+        return !after.empty() && DifferencesInside(after, before, 0, 30, 190, kBrowserBottom) > 0;
+    })) << "the lists did not change";
 
     // Log Viewer comes up over the browser; Archive Browser brings the
     // browser back in front.
-    before = after;
+    WaitForCalm("the plugins reloaded");
+    before = CaptureWindow(window);
     Choose(window, kTools, kLogViewer);
-    after = Settle(window);
+    ASSERT_TRUE(WaitForShown("MessageLogWindow", true)) << "no Log Viewer";
+    after = CaptureWindow(window);
     Shot(window, "menu-log-viewer");
     ASSERT_GT(DifferencesInside(after, before, 0, 30, 1024, kBrowserBottom), 1000u) << "no Log Viewer";
     Choose(window, kTools, kArchiveBrowser);
-    after = Settle(window);
+    ASSERT_TRUE(WaitForFront(kBrowserTitle));
+    after = CaptureWindow(window);
     EXPECT_EQ(DifferencesInside(after, before, 0, 30, 1024, kBrowserBottom), 0u) << "the browser is not in front";
 
     // The add-ons, named in the popup; the second build of the
@@ -477,10 +521,11 @@ TEST_F(RootMenuE2eTest, EveryToolsMenuCommandOnTheDemoGame) {
     const int calls = ChooserCalls();
     Answer({dir_.file("convert"), "0", "0"});
     Choose(window, kTools, kConvertImages);
-    ASSERT_TRUE(WaitForBox(window, true)) << "no count box";
+    ASSERT_TRUE(WaitForChooser(calls + 3));
+    ASSERT_TRUE(WaitForBox(true)) << "no count box";
     Shot(window, "menu-image-conversion");
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitForBox(window, false));
+    ASSERT_TRUE(WaitForBox(false));
     EXPECT_EQ(ChooserCalls(), calls + 3);
     EXPECT_TRUE(ChooserWasAsked(calls + 1, "--title=Choose a folder"));
     EXPECT_TRUE(ChooserWasAsked(calls + 2, "--text=Target Format:"));
@@ -494,47 +539,48 @@ TEST_F(RootMenuE2eTest, EveryToolsMenuCommandOnTheDemoGame) {
     // assimp.
     Answer({art + "models/pyramid.3dmf", dir_.file("lwo-out")});
     Choose(window, kTools, kConvert3dmf);
-    ASSERT_TRUE(WaitUntil([&] { return Exists(dir_.file("lwo-out/pyramid.lwo")); })) << Output();
-    Settle(window);
-    EXPECT_TRUE(ChooserWasAsked(ChooserCalls() - 1, "--title=Open 3DMF file"));
-    EXPECT_TRUE(ChooserWasAsked(ChooserCalls(), "--title=Choose a destination folder"));
-    EXPECT_EQ(CountFiles(dir_.file("lwo-out")), 2u);  // the object and its texture
+    ASSERT_TRUE(WaitForChooser(calls + 5));
+    // The object and its texture.
+    const std::string lwo = dir_.file("lwo-out/pyramid.lwo");
+    ASSERT_TRUE(WaitUntil([&] { return Exists(lwo) && CountFiles(dir_.file("lwo-out")) == 2; }, 60.0)) << Output();
+    WaitForCalm("the conversion done");
+    EXPECT_TRUE(ChooserWasAsked(calls + 4, "--title=Open 3DMF file"));
+    EXPECT_TRUE(ChooserWasAsked(calls + 5, "--title=Choose a destination folder"));
     std::string info;
-    EXPECT_EQ(RunCommand({"assimp", "info", dir_.file("lwo-out/pyramid.lwo")}, &info), 0) << info;
+    EXPECT_EQ(RunCommand({"assimp", "info", lwo}, &info), 0) << info;
     EXPECT_EQ(AssimpFigure(info, "Faces:"), 6) << info;
 
     // The collection builders, with the fields a previous session left
-    // (the name box has the keys). Their dialogs do not dim the screen.
+    // (the name box has the keys).
     const std::string knight = Local(std::string("Collections/") + demo::kDemoKnightFramesName);
     ASSERT_FALSE(Exists(knight));
-    Settle(window);
-    const Screenshot desktop = Shot(window, "menu-before-builders");
     Choose(window, kTools, kBuildStandard);
-    ASSERT_TRUE(WaitForDialog(window, desktop, true)) << "no builder dialog";
+    ASSERT_TRUE(WaitForShown("AutoCollectionDialog", true)) << "no builder dialog";
     Shot(window, "menu-build-standard");
     ASSERT_TRUE(Type(window, "Menu Knight"));
     ASSERT_TRUE(Keys(window, {"Return"}));
     const std::string built = Local("Collections/Menu Knight");
-    ASSERT_TRUE(WaitUntil([&] { return Exists(built); })) << Output();
+    ASSERT_TRUE(WaitUntil([&] { return Exists(built); }, 60.0)) << Output();
     // The new collection opens in its editor, which stands modified until
     // saved.
-    Settle(window);
+    ASSERT_TRUE(WaitForTitle("Menu Knight*", true)) << "the new collection's editor is not open and changed";
     Shot(window, "menu-built-collection");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    SleepSeconds(1.0);
+    ASSERT_TRUE(WaitForTitle("Menu Knight", true)) << "the collection's editor still stands modified";
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-    ASSERT_TRUE(WaitForDialog(window, desktop, false));
+    ASSERT_TRUE(WaitForEditor("Menu Knight", false));
+    ASSERT_TRUE(WaitForShown("AutoCollectionDialog", false));
     const std::vector<uint8_t> collection = ReadAll(built);
     ASSERT_GT(collection.size(), 64u);
     EXPECT_EQ(ReadU32(collection, 36), FourCC(".256"));
     EXPECT_EQ(pirn::fixture::ReadText(collection, 4, 32), "Menu Knight");
     Choose(window, kTools, kBuildHighRes);
-    ASSERT_TRUE(WaitForDialog(window, desktop, true)) << "no builder dialog";
+    ASSERT_TRUE(WaitForShown("AutoUpResDialog", true)) << "no builder dialog";
     Shot(window, "menu-build-high-res");
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(knight); })) << Output();
-    ASSERT_TRUE(WaitForDialog(window, desktop, false));
-    Settle(window);
+    ASSERT_TRUE(WaitUntil([&] { return Exists(knight); }, 60.0)) << Output();
+    ASSERT_TRUE(WaitForShown("AutoUpResDialog", false));
+    WaitForCalm("the builder done");
     Shot(window, "menu-built-high-res");
     Quit(window);
 }
@@ -545,47 +591,52 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     ASSERT_FALSE(saved.empty());
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
-    const int alone = WindowMenuHeight(window);  // "Close All Windows" and the browser
+    const std::vector<std::string> alone = {"Close All Windows", kBrowserTitle};
+    EXPECT_EQ(WindowMenuEntries(window), alone);
 
     // A text tag opened from the browser and changed, the Window Spy and
     // the Log Viewer in front of it.
-    FindTag(window, "Text", "Welcome Text");
-    const Screenshot browser = Settle(window);
+    ASSERT_TRUE(FindTag(window, "Text", "Welcome Text"));
+    const Screenshot browser = CaptureWindow(window);
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(1.0);
+    ASSERT_EQ(WaitForFocusIn("Welcome Text").focusWindow, "Welcome Text");
     ASSERT_TRUE(Type(window, "changed "));
+    ASSERT_TRUE(WaitForTitle("Welcome Text*", true));
     Choose(window, kDebug, 0);
+    ASSERT_TRUE(WaitForShown("WindowView", true)) << "no Window Spy";
     Choose(window, kTools, kLogViewer);
-    Settle(window);
+    ASSERT_TRUE(WaitForShown("MessageLogWindow", true)) << "no Log Viewer";
     Shot(window, "menu-windows-open");
-    const int four = WindowMenuHeight(window);
-    ASSERT_GT(alone, 0);
-    const int item = (four - alone) / 3;
-    EXPECT_EQ(four - alone, 3 * item);
-    EXPECT_GT(item, 10);
+    const std::vector<std::string> four = WindowMenuEntries(window);
+    ASSERT_EQ(four.size(), alone.size() + 3) << ::testing::PrintToString(four);
+    EXPECT_EQ(four.back(), kBrowserTitle);
+    EXPECT_TRUE(std::find(four.begin(), four.end(), "Welcome Text*") != four.end());
+    EXPECT_TRUE(std::find(four.begin(), four.end(), "Window Spy") != four.end());
 
     // The last item, the browser, comes to the front as it was.
     Choose(window, kWindow, 4);
-    Screenshot now = Settle(window);
+    ASSERT_TRUE(WaitForFront(kBrowserTitle));
+    const Screenshot now = CaptureWindow(window);
     Shot(window, "menu-window-raised");
     EXPECT_LT(DifferencesInside(now, browser, 0, 30, 1024, kBrowserBottom), 200u) << "the browser is not in front";
 
     // Close All Windows: the Log Viewer and the Spy go, the editor asks and
     // "Cancel" keeps it (and everything after it).
     Choose(window, kWindow, 0);
-    ASSERT_TRUE(WaitForBox(window, true)) << "the editor did not ask";
+    ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask";
     Shot(window, "menu-close-all-asks");
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "space"}));
-    ASSERT_TRUE(WaitForBox(window, false));
-    EXPECT_EQ(WindowMenuHeight(window), alone + item) << "the browser and the editor should be left";
+    ASSERT_TRUE(WaitForBox(false));
+    // The browser (raised above) and the editor are left, front first.
+    EXPECT_EQ(WindowMenuEntries(window),
+              (std::vector<std::string>{"Close All Windows", kBrowserTitle, "Welcome Text*"}));
     EXPECT_EQ(ReadAll(text), saved);
 
     // Quitting asks the editor again; "Discard" leaves the tag as it was.
     ASSERT_TRUE(Keys(window, {"alt+F4"}));
-    ASSERT_TRUE(WaitForBox(window, true));
+    ASSERT_TRUE(WaitForMessage(kQuitBoxTitle)) << "no quit confirmation";
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(0.5);
-    ASSERT_TRUE(WaitForBox(window, true)) << "the editor did not ask at quitting";
+    ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask at quitting";
     ASSERT_TRUE(Keys(window, {"Tab", "space"}));
     EXPECT_EQ(WaitForExit(), 0) << Output();
     EXPECT_EQ(ReadAll(text), saved);
@@ -598,23 +649,23 @@ TEST_F(RootMenuE2eTest, ChooseZarnFolderIsRefusedWhileATagIsOpen) {
     ASSERT_TRUE(demo::WriteDemoGame(demo::BuildDemoGame(), other, &error)) << error;
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
-    FindTag(window, "Text", "Welcome Text");
+    ASSERT_TRUE(FindTag(window, "Text", "Welcome Text"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    Settle(window);
+    ASSERT_EQ(WaitForFocusIn("Welcome Text").focusWindow, "Welcome Text");
 
     Choose(window, kTools, kChooseZarnFolder);
-    ASSERT_TRUE(WaitForBox(window, true)) << "not refused";
+    ASSERT_TRUE(WaitForBox(true)) << "not refused";
     Shot(window, "menu-choose-folder-refused");
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitForBox(window, false));
+    ASSERT_TRUE(WaitForBox(false));
     EXPECT_EQ(ChooserCalls(), 0);
 
     // With the editor closed the chooser is asked, starting at the game.
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-    Settle(window);
+    ASSERT_TRUE(WaitForEditor("Welcome Text", false));
     Answer({other});
     Choose(window, kTools, kChooseZarnFolder);
-    Settle(window);
+    ASSERT_TRUE(WaitForChooser(1));
     ASSERT_EQ(ChooserCalls(), 1);
     EXPECT_TRUE(ChooserWasAsked(1, "--title=Select your Zarnhold folder"));
     EXPECT_TRUE(ChooserWasAsked(1, "--directory"));
@@ -627,11 +678,12 @@ TEST_F(RootMenuE2eTest, TheWindowSizeIsRememberedAcrossARestart) {
     std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(Xdotool(window, {"windowsize", "{win}", "900", "700"}));
-    ASSERT_TRUE(WaitUntil([&] {
-        const Screenshot shot = CaptureWindow(window);
-        return shot.width == 900 && shot.height == 700;
-    }));
-    Settle(window);
+    // The screen's layers take the new size once the program has it.
+    const auto resized = [](const WindowReport& r) {
+        const ReportedWindow* layer = r.FindTitle("layer1");
+        return layer && layer->width == 900 && layer->height == 700;
+    };
+    ASSERT_TRUE(resized(WaitForWindows("the screen at 900 x 700", resized)));
     Quit(window);
     EXPECT_EQ(PrefLine("OsWindowSizeX"), "900");
     EXPECT_EQ(PrefLine("OsWindowSizeY"), "700");
