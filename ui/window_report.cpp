@@ -23,9 +23,11 @@ std::string Quoted(const char* text) {
     return out + '"';
 }
 
+// The window standing in a layer (a layer is a child of the root), the one
+// a user sees as holding the focus; the layer itself for a window outside.
 const Window* TopLevelOf(const Window* w) {
     const Window* root = GetScreenLayers().root;
-    while (w && w->GetParent() && w->GetParent() != root) w = w->GetParent();
+    while (w && w->GetParent() && w->GetParent() != root && w->GetParent()->GetParent() != root) w = w->GetParent();
     return w;
 }
 
@@ -60,6 +62,8 @@ std::string DescribeWindowTree(unsigned long long framesDrawn) {
         out += "list-current " + Quoted(current ? list->DisplayText(current).c_str() : "") + '\n';
     }
     out += "drawn " + std::to_string(framesDrawn) + '\n';
+    const Point pointer = GetMousePosition();
+    out += "pointer " + std::to_string(pointer.x) + ' ' + std::to_string(pointer.y) + '\n';
     out += "windows " + std::to_string(count) + '\n';
     return out + windows;
 }
