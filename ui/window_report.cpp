@@ -62,6 +62,8 @@ std::string DescribeWindowTree(unsigned long long framesDrawn) {
         out += "list-current " + Quoted(current ? list->DisplayText(current).c_str() : "") + '\n';
     }
     out += "drawn " + std::to_string(framesDrawn) + '\n';
+    const Point pointer = GetMousePosition();
+    out += "pointer " + std::to_string(pointer.x) + ' ' + std::to_string(pointer.y) + '\n';
     out += "windows " + std::to_string(count) + '\n';
     return out + windows;
 }

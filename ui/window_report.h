@@ -15,6 +15,9 @@
 //   list-typed "<prefix>"         when the focus is a list: its type-ahead
 //   list-current "<text>"         prefix and the text of its current row
 //   drawn <n>                     frames drawn so far
+//   pointer <x> <y>               the mouse position the program last took
+//                                 (a window that draws under the pointer
+//                                 drew there in the step that reported it)
 //   windows <count>               every window below the root, hidden included
 //   <depth> <class> <visible|hidden> <x> <y> <w> <h> "<title>"
 // Depth 1 is a child of the root. Windows destroyed in this frame (deleted

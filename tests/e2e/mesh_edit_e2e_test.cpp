@@ -154,13 +154,6 @@ protected:
 
     std::string DetailMapFile() const { return game_ + "/local/Detail Maps/Demo Valley"; }
 
-    // Type-ahead in the focused tree after the pause that ends a search.
-    void Find(const std::string& window, const std::string& prefix) {
-        SleepSeconds(0.8);
-        ASSERT_TRUE(Type(window, prefix));
-        SleepSeconds(0.3);
-    }
-
     // The client area from a screenshot: the first sky row down the
     // editor's middle and the first sky column along it; the borders are
     // as wide at the right and the bottom as at the left.
@@ -180,19 +173,29 @@ protected:
         return true;
     }
 
-    // Moves to the client pixel and clicks (with keys held).
-    void ClickAt(const std::string& window, int x, int y, const std::string& held = "", int button = 1) {
-        const std::string sx = std::to_string(client_left_ + x), sy = std::to_string(client_top_ + y);
-        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", sx, sy}));
-        SleepSeconds(0.6);  // frames draw and pick under the pointer
-        if (!held.empty()) {
-            ASSERT_TRUE(Xdotool(window, {"keydown", "--window", "{win}", held}));
-        }
-        ASSERT_TRUE(Xdotool(window, {"click", "--window", "{win}", std::to_string(button)}));
-        if (!held.empty()) {
-            ASSERT_TRUE(Xdotool(window, {"keyup", "--window", "{win}", held}));
-        }
-        SleepSeconds(0.6);
+    // Moves the pointer to the client pixel and waits until the program
+    // took it: the view draws under the pointer in that step, and its depth
+    // pick there is what a click paints at.
+    void MoveTo(const std::string& window, int x, int y) {
+        const int sx = client_left_ + x, sy = client_top_ + y;
+        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(sx), std::to_string(sy)}));
+        const WindowReport at = WaitForWindows(
+            "the pointer at " + std::to_string(sx) + "," + std::to_string(sy),
+            [&](const WindowReport& r) { return r.pointerX == sx && r.pointerY == sy; });
+        ASSERT_EQ(at.pointerX, sx);
+    }
+    // Clicks where the pointer is (with a key held); the program takes it
+    // in order with the keys and moves after it.
+    void ClickHere(const std::string& window, const std::string& held = "", int button = 1) {
+        std::vector<std::string> args;
+        if (!held.empty()) args.insert(args.end(), {"keydown", "--window", "{win}", held});
+        args.insert(args.end(), {"click", "--window", "{win}", std::to_string(button)});
+        if (!held.empty()) args.insert(args.end(), {"keyup", "--window", "{win}", held});
+        ASSERT_TRUE(Xdotool(window, args));
+    }
+    void ClickAt(const std::string& window, int x, int y, const std::string& held = "") {
+        MoveTo(window, x, y);
+        ClickHere(window, held);
     }
 
     // A client pixel left of the Brush List whose ray meets the mesh and
@@ -212,41 +215,38 @@ protected:
         return false;
     }
 
-    // Chooses a menu entry of the tool popup by its place among the
-    // entries that can be chosen.
-    void ToolMenu(const std::string& window, int x, int y, int entry) {
-        ClickAt(window, x, y, "", 3);
-        std::vector<std::string> keys(size_t(entry) + 1, "Down");
-        keys.push_back("Return");
-        ASSERT_TRUE(Keys(window, keys));
+    // Chooses an entry of the tool popup (a right click in the view) by its
+    // title, once the popup shows.
+    void ToolMenu(const std::string& window, int x, int y, const std::string& entry) {
+        MoveTo(window, x, y);
+        ASSERT_TRUE(Xdotool(window, {"click", "--window", "{win}", "3"}));
+        const WindowReport menu = WaitForWindows("the tool popup with \"" + entry + "\"", [&](const WindowReport& r) {
+            const ReportedWindow* item = r.Find("MenuItem", entry);
+            return r.modal == "MenuItem" && item && item->visible;
+        });
+        const ReportedWindow* item = menu.Find("MenuItem", entry);
+        ASSERT_TRUE(item && item->visible);
+        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(item->x + item->width / 2),
+                                     std::to_string(item->y + item->height / 2), "click", "1"}));
     }
 
-    // Answers the native file dialog of that title with a path.
-    static bool AnswerFileDialog(const std::string& title, const std::string& path) {
-        std::string id;
-        const bool shown = WaitUntil([&] {
-            std::string found;
-            if (RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &found) != 0) return false;
-            id = found.substr(0, found.find('\n'));
-            return !id.empty();
+    // Without a window manager the focus stays where the chooser left it:
+    // given back, and waited for until the program runs its own loop again
+    // with nothing modal (what the chooser answered has been done then).
+    void BackFromChooser(const std::string& window) {
+        ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", window}), 0);
+        const WindowReport back = WaitForWindows("the program back from the file chooser", [](const WindowReport& r) {
+            return !r.nativeDialog && r.modal == "-";
         });
-        if (!shown) return false;
-        SleepSeconds(1.0);
-        const bool typed = RunCommand({"xdotool", "windowfocus", "--sync", id}) == 0 &&
-                           RunCommand({"xdotool", "key", "--window", id, "ctrl+l"}) == 0 &&
-                           RunCommand({"xdotool", "key", "--window", id, "ctrl+a"}) == 0 &&
-                           RunCommand({"xdotool", "type", "--window", id, "--delay", "20", path}) == 0;
-        if (!typed) return false;
-        // An open dialog may first take Return for the name completion it
-        // offers for an existing file: press it until the dialog goes.
-        return WaitUntil([&] {
-            std::string still;
-            if (RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &still) != 0 || still.empty())
-                return true;
-            RunCommand({"xdotool", "key", "--window", id, "Return"});
-            SleepSeconds(0.7);
-            return false;
-        });
+        ASSERT_FALSE(back.nativeDialog);
+    }
+
+    // A BMP file as long as its header says (written whole).
+    static bool IsWholeBmp(const std::string& path) {
+        const std::vector<uint8_t> bytes = ReadAll(path);
+        if (bytes.size() < 6 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+        const size_t declared = size_t(bytes[2]) | size_t(bytes[3]) << 8 | size_t(bytes[4]) << 16 | size_t(bytes[5]) << 24;
+        return bytes.size() == declared;
     }
 
     bool SavedPlanes(Planes* planes) {
@@ -277,20 +277,21 @@ TEST_F(MeshEditE2eTest, PaintsFillsUndoesSavesAndTakesAnEditedImageBack) {
     ASSERT_FALSE(window.empty());
 
     // Demo Valley from the browser's tree: its group, its row, Return.
-    Find(window, "Meshes");
+    ASSERT_TRUE(Find(window, "Meshes"));
     ASSERT_TRUE(Keys(window, {"Right"}));
-    Find(window, "Demo Valley");
+    ASSERT_TRUE(Find(window, "Demo Valley"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    Screenshot shot;
+    const WindowReport opened = WaitForWindows("the terrain editor with the focus", [](const WindowReport& r) {
+        const ReportedWindow* editor = r.Find("MeshEdit");
+        return editor && editor->visible && r.focus == "MeshEdit";
+    });
+    ASSERT_EQ(opened.focus, "MeshEdit") << "the terrain editor did not show";
     int left = 0, top = 0, right = 0, bottom = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        shot = CaptureWindow(window);
-        return !shot.empty() && FindClient(shot, &left, &top, &right, &bottom);
-    })) << "the terrain editor did not show";
-    Shot(window, "mesh-edit-opened");
+    ASSERT_TRUE(FindClient(Shot(window, "mesh-edit-opened"), &left, &top, &right, &bottom));
     // The info text off, so that it covers nothing; the client found again.
+    const WindowReport withInfo = Windows();
     ASSERT_TRUE(Keys(window, {"grave"}));
-    SleepSeconds(0.5);
+    WaitForFrameAfter(withInfo);
     ASSERT_TRUE(FindClient(CaptureWindow(window), &left, &top, &right, &bottom));
     client_left_ = left;
     client_top_ = top;
@@ -320,7 +321,9 @@ TEST_F(MeshEditE2eTest, PaintsFillsUndoesSavesAndTakesAnEditedImageBack) {
         int x, y;
         pirn::MeshPick pick;
         ASSERT_TRUE(PickPixel(expected.get(), s.want_x, s.want_y, &x, &y, &pick)) << i;
-        if (i == 0) ClickAt(window, x, y);  // gives the focus back to the view; not a paint
+        // A click that gives the focus back to the view does not paint; a
+        // pixel aside, so that the painting click is no double click.
+        if (i == 0) ClickAt(window, x + 24, y);
         if (s.keys) {
             ASSERT_TRUE(Keys(window, {s.keys}));
         }
@@ -350,23 +353,19 @@ TEST_F(MeshEditE2eTest, PaintsFillsUndoesSavesAndTakesAnEditedImageBack) {
     ClickAt(window, fill_x, fill_y, "alt");
     Shot(window, "mesh-edit-filled");
     // Two steps back: the fill and the round triangle dab.
-    ASSERT_TRUE(Keys(window, {"ctrl+z", "ctrl+z"}));
-    SleepSeconds(0.5);
-    ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+    ASSERT_TRUE(Keys(window, {"ctrl+z", "ctrl+z", "ctrl+s"}));
     Planes saved;
-    ASSERT_TRUE(WaitUntil([&] { return SavedPlanes(&saved) && saved == before_undone; }))
+    ASSERT_TRUE(WaitUntil([&] { return SavedPlanes(&saved) && saved == before_undone; }, 60.0))
         << "the detail map on disk is not the one painted";
     EXPECT_NE(before_undone, painted);
     Shot(window, "mesh-edit-saved");
 
     // The vertex plane as an image, edited outside, and back.
     const std::string image = output_.file("valley vertices.bmp");
-    ToolMenu(window, 300, 300, 4);  // "Export Vertex Detail"
-    ASSERT_TRUE(AnswerFileDialog("Export Per-Vertex Details", image));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(image); }));
-    SleepSeconds(1.0);
-    // Without a window manager the focus stays where the dialog left it.
-    ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", window}), 0);
+    ToolMenu(window, 300, 300, "Export Vertex Detail");
+    ASSERT_TRUE(AnswerFileChooser("Export Per-Vertex Details", image));
+    BackFromChooser(window);
+    ASSERT_TRUE(WaitUntil([&] { return IsWholeBmp(image); }, 60.0)) << "no whole image at " << image;
     Shot(window, "mesh-edit-exported");
     // Vertices x 10..14, rows 20..24 become texture 4, square by square
     // (the image's rows run mirrored: x counts from the right).
@@ -384,19 +383,16 @@ TEST_F(MeshEditE2eTest, PaintsFillsUndoesSavesAndTakesAnEditedImageBack) {
     WriteAll(output_.file("edit.py"), edit);
     std::string output;
     ASSERT_EQ(RunCommand({"sh", "-c", "/usr/bin/python3 '" + output_.file("edit.py") + "' 2>&1"}, &output), 0) << output;
-    ToolMenu(window, 300, 300, 3);  // "Import Vertex Detail"
-    const bool answered = AnswerFileDialog("Import Per-Vertex Details", image);
-    Shot(window, "mesh-edit-import-asked");
-    ASSERT_TRUE(answered);
-    SleepSeconds(2.0);
+    ToolMenu(window, 300, 300, "Import Vertex Detail");
+    ASSERT_TRUE(AnswerFileChooser("Import Per-Vertex Details", image));
+    BackFromChooser(window);
     ASSERT_TRUE(run_.Running()) << Output();
-    ASSERT_EQ(RunCommand({"xdotool", "windowfocus", "--sync", window}), 0);
-    SleepSeconds(1.5);
+    Shot(window, "mesh-edit-import-taken");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
     Planes edited = before_undone;
     for (u32 vy = 20; vy < 25; ++vy)
         for (u32 vx = 10; vx < 15; ++vx) edited.vertices[vy * 96 + vx] = 4;
-    EXPECT_TRUE(WaitUntil([&] { return SavedPlanes(&saved) && saved == edited; }))
+    EXPECT_TRUE(WaitUntil([&] { return SavedPlanes(&saved) && saved == edited; }, 60.0))
         << "the edited image did not come back" << Output();
     Shot(window, "mesh-edit-imported");
 }

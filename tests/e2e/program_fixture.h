@@ -247,6 +247,38 @@ protected:
         return found;
     }
 
+    // Answers the desktop's file chooser of that title (a zenity window
+    // beside the program) with a path: once it shows, the path goes into
+    // its location field and Return ends it. Return is pressed again while
+    // the chooser stays, since it takes the first Return for the name
+    // completion it offers; the path is typed again every tenth time (a
+    // chooser just mapped may miss the first keys). False, with a failure,
+    // when it never showed or never went.
+    static bool AnswerFileChooser(const std::string& title, const std::string& path) {
+        const auto shown = [&] {
+            std::string ids;
+            if (RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) != 0)
+                return std::string();
+            return ids.substr(0, ids.find('\n'));
+        };
+        std::string id;
+        if (!WaitUntil([&] { return !(id = shown()).empty(); }, 60.0)) {
+            ADD_FAILURE() << "waited 60 s for a file chooser titled \"" << title << "\"";
+            return false;
+        }
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (attempt % 10 == 0) {
+                RunCommand({"xdotool", "windowfocus", "--sync", id});
+                RunCommand({"xdotool", "key", "--window", id, "ctrl+l", "ctrl+a"});
+                RunCommand({"xdotool", "type", "--window", id, "--delay", "20", path});
+            }
+            RunCommand({"xdotool", "key", "--window", id, "Return"});
+            if (WaitUntil([&] { return shown().empty(); }, 2.0)) return true;
+        }
+        ADD_FAILURE() << "the file chooser \"" << title << "\" stayed after " << path << " and Return, 30 times";
+        return false;
+    }
+
     static void SleepSeconds(double seconds) {
         WaitUntil([] { return false; }, seconds);
     }

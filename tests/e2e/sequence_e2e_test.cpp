@@ -21,9 +21,6 @@
 namespace pirn_test {
 namespace {
 
-constexpr double kTypeAheadPause = 0.8;
-
-
 // Where things stand on the program's 1280 x 1000 screen. Editors open at
 // the cascade positions (64, 64), (112, 112), (160, 160) below the menu
 // bar; the collection
@@ -61,11 +58,6 @@ protected:
                      "X256BitmapBrowser.GridZoom 0.500000\nX256SequenceEdit.GridZoom 0.500000\n");
     }
 
-    void Find(const std::string& window, const std::string& prefix) {
-        SleepSeconds(kTypeAheadPause);
-        ASSERT_TRUE(Type(window, prefix));
-        SleepSeconds(0.3);
-    }
     std::string Local(const std::string& relative) const { return game_ + "/local/" + relative; }
 
     static std::vector<uint8_t> KnightData() {
@@ -123,55 +115,65 @@ protected:
         return path;
     }
 
-    // Types a path into the desktop's file chooser once it shows (tried
-    // again every two seconds until it has gone). A slow chooser is waited
-    // for up to half a minute; only one seen and gone counts as answered.
-    static bool AnswerFileChooser(const std::string& title, const std::string& path) {
-        bool seen = false;
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            std::string ids;
-            if (RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &ids) != 0 || ids.empty()) {
-                if (seen) return true;
-                SleepSeconds(1.0);
-                continue;
-            }
-            seen = true;
-            const std::string id = ids.substr(0, ids.find('\n'));
-            RunCommand({"xdotool", "windowfocus", "--sync", id});
-            RunCommand({"xdotool", "key", "--window", id, "ctrl+l"});
-            RunCommand({"xdotool", "key", "--window", id, "ctrl+a"});
-            RunCommand({"xdotool", "type", "--window", id, "--delay", "20", path});
-            RunCommand({"xdotool", "key", "--window", id, "Return"});
-            SleepSeconds(2.0);
-        }
-        return false;
-    }
-
     static bool Click(const std::string& window, int x, int y, int button = 1, int repeat = 1) {
         return Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y), "click",
                                 "--repeat", std::to_string(repeat), "--delay", "80", std::to_string(button)});
     }
-    // A press, a few moves and a release, as a hand drags.
+    // A press, a few moves and a release, as a hand drags: the program takes
+    // them in order, however late.
     static bool Drag(const std::string& window, int x0, int y0, int x1, int y1) {
-        if (!Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x0), std::to_string(y0)}) ||
-            !Xdotool(window, {"mousedown", "1"}))
-            return false;
-        SleepSeconds(0.2);
+        std::vector<std::string> args = {"mousemove", "--window", "{win}", std::to_string(x0), std::to_string(y0),
+                                         "mousedown", "1"};
         for (int step = 1; step <= 8; ++step) {
             const int x = x0 + (x1 - x0) * step / 8, y = y0 + (y1 - y0) * step / 8;
-            Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y)});
-            SleepSeconds(0.1);
+            args.insert(args.end(), {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y)});
         }
-        SleepSeconds(0.3);
-        return Xdotool(window, {"mouseup", "1"});
+        args.insert(args.end(), {"mouseup", "1"});
+        return Xdotool(window, args);
     }
 
-    // Waits until the screen differs from `before` by more than `pixels`.
-    bool WaitForChange(const std::string& window, const Screenshot& before, size_t pixels, Screenshot* now) {
-        return WaitUntil([&] {
-            *now = CaptureWindow(window);
-            return !now->empty() && now->CountDifferences(before) > pixels;
+    // Waits until the screen inside the rectangle differs from `before`
+    // (what a step changed there shows), failing with what it waited for.
+    bool WaitForChangeIn(const std::string& window, const Screenshot& before, int left, int top, int right,
+                         int bottom, const std::string& what) {
+        const bool changed = WaitUntil(
+            [&] {
+                const Screenshot now = CaptureWindow(window);
+                if (now.empty() || now.width != before.width || now.height != before.height) return false;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            if (now.At(x, y)[c] != before.At(x, y)[c]) return true;
+                return false;
+            },
+            60.0);
+        EXPECT_TRUE(changed) << "waited 60 s for " << what;
+        return changed;
+    }
+
+    // Right-clicked menus: waits for the popup with that entry, keeps a
+    // screenshot of it and clicks the entry.
+    bool ChooseMenuEntry(const std::string& window, const std::string& entry, const std::string& shotName) {
+        const WindowReport menu = WaitForWindows("a popup menu with \"" + entry + "\"", [&](const WindowReport& r) {
+            const ReportedWindow* item = r.Find("MenuItem", entry);
+            return r.modal == "MenuItem" && item && item->visible;
         });
+        const ReportedWindow* item = menu.Find("MenuItem", entry);
+        Shot(window, shotName);
+        return item && item->visible &&
+               Click(window, item->x + item->width / 2, item->y + item->height / 2);
+    }
+
+    // Waits until a window of the class is shown (with the title, when
+    // given) and returns it; one of no size, with a failure, when it never
+    // showed.
+    ReportedWindow WaitForShown(const std::string& className, const std::string& title = "") {
+        const WindowReport report = WaitForWindows(className + " \"" + title + "\" shown", [&](const WindowReport& r) {
+            const ReportedWindow* w = r.Find(className, title);
+            return w && w->visible;
+        });
+        const ReportedWindow* w = report.Find(className, title);
+        return w ? *w : ReportedWindow();
     }
 
     std::string game_;
@@ -185,68 +187,79 @@ TEST_F(SequenceE2eTest, ImportDragOntoAFrameMoveItsPointSaveAndReopen) {
     const std::string window = WaitForDesktop();
     ASSERT_FALSE(window.empty());
 
-    // The knight from the Archive Browser's tree.
-    Find(window, "Collections");
+    // The knight from the Archive Browser's tree; opened from an archive,
+    // it is not saved yet (a star in its title).
+    ASSERT_TRUE(Find(window, "Collections"));
     ASSERT_TRUE(Keys(window, {"Right"}));
-    Find(window, "Demo Kn");
-    Screenshot shot = CaptureWindow(window), next;
+    ASSERT_TRUE(Find(window, "Demo Kn"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    ASSERT_TRUE(WaitForChange(window, shot, 10000, &next)) << "no editor came up";
-    SleepSeconds(1.0);
+    ASSERT_EQ(WaitForFocusIn("Demo Knight*").focusWindow, "Demo Knight*") << "no editor came up";
     Shot(window, "sequence-e2e-1-opened");
 
-    // "Add Bitmap(s) from File(s)" from the context menu of the first cell.
-    shot = CaptureWindow(window);
+    // "Add Bitmap(s) from File(s)" from the context menu of the first cell;
+    // the picture lands in the 17th cell (second row, eighth column).
+    const Screenshot beforeImport = CaptureWindow(window);
     ASSERT_TRUE(Click(window, kGridLeft + kCell / 2, kGridTop + kCell / 2, 3));
-    SleepSeconds(0.5);
-    Shot(window, "sequence-e2e-2-menu");
-    ASSERT_TRUE(Keys(window, {"Down", "Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(AnswerFileChooser("Import Bitmaps", picture)) << "no file chooser";
+    ASSERT_TRUE(ChooseMenuEntry(window, "Add Bitmap(s) from File(s)", "sequence-e2e-2-menu"));
+    ASSERT_TRUE(AnswerFileChooser("Import Bitmaps", picture));
     // Without a window manager the focus stays where the chooser left it.
     ASSERT_TRUE(Xdotool(window, {"windowfocus", "--sync", "{win}"}));
-    SleepSeconds(1.0);
+    const int cellLeft = kGridLeft + 7 * kCell, cellTop = kGridTop + kCell;
+    ASSERT_TRUE(WaitForChangeIn(window, beforeImport, cellLeft + 4, cellTop + 4, cellLeft + kCell - 4,
+                                cellTop + kCell - 4, "the imported picture in the 17th cell"));
     Shot(window, "sequence-e2e-3-imported");
 
     // The Idle sequence's editor (a double click on its row), moved below
-    // the collection editor.
+    // the collection editor by its title bar.
     ASSERT_TRUE(Click(window, kSequencesTabX, kTabsTop + 10));
-    SleepSeconds(0.5);
-    shot = CaptureWindow(window);
+    ASSERT_GT(WaitForShown("X256SequenceBrowser", "Sequences").width, 0);
     ASSERT_TRUE(Click(window, kGridLeft + 40, kTabsTop + 24 + 14 + 7, 1, 2));  // the second row
-    ASSERT_TRUE(WaitForChange(window, shot, 50000, &next)) << "no sequence editor came up";
-    SleepSeconds(0.5);
+    const ReportedWindow opened = WaitForShown("X256SequenceEdit", "Idle");
+    ASSERT_EQ(opened.x, kSequenceOpenedLeft) << "no sequence editor came up where the test drags it from";
+    ASSERT_EQ(opened.y, kSequenceOpenedTop);
     ASSERT_TRUE(Drag(window, kSequenceOpenedLeft + 300, kSequenceOpenedTop + 10, kSequenceLeft + 300,
                      kSequenceTop + 10));
-    SleepSeconds(0.5);
+    WaitForWindows("the sequence editor moved below the collection editor", [](const WindowReport& r) {
+        const ReportedWindow* w = r.Find("X256SequenceEdit", "Idle");
+        return w && w->x == kSequenceLeft && w->y == kSequenceTop;
+    });
     ASSERT_TRUE(Click(window, kSequencesTabX - 140, kTabsTop + 10));  // back to the Bitmaps page
-    SleepSeconds(0.5);
+    ASSERT_GT(WaitForShown("X256BitmapBrowser", "Bitmaps").width, 0);
     Shot(window, "sequence-e2e-4-sequence-editor");
 
-    // The imported bitmap (the 17th of the page: second row, eighth
-    // column) onto frame 0, view 0 (the second column after the row
-    // numbers).
-    const int fromX = kGridLeft + 7 * kCell + kCell / 2, fromY = kGridTop + kCell + kCell / 2;
+    // The imported bitmap onto frame 0, view 0 (the second column after the
+    // row numbers).
+    const int fromX = cellLeft + kCell / 2, fromY = cellTop + kCell / 2;
     const int toX = kSequenceLeft + kBorder + 16 + kCell + kCell / 2, toY = kSequenceGridTop + 21 + kCell / 2;
+    const Screenshot beforeDrop = CaptureWindow(window);
     ASSERT_TRUE(Drag(window, fromX, fromY, toX, toY));
-    SleepSeconds(0.5);
+    ASSERT_TRUE(WaitForChangeIn(window, beforeDrop, toX - kCell / 2 + 4, toY - kCell / 2 + 4, toX + kCell / 2 - 4,
+                                toY + kCell / 2 - 4, "the dropped picture in the view's cell"));
     Shot(window, "sequence-e2e-5-dropped");
 
     // Its frame editor; F2 and the right arrow move the picture right.
     ASSERT_TRUE(Click(window, toX, toY, 1, 2));
-    SleepSeconds(1.0);
-    ASSERT_TRUE(Xdotool(window, {"keydown", "--window", "{win}", "F2"}));
-    SleepSeconds(0.05);
-    ASSERT_TRUE(Keys(window, {"Right"}));
-    ASSERT_TRUE(Xdotool(window, {"keyup", "--window", "{win}", "F2"}));
-    SleepSeconds(0.5);
+    const WindowReport frameEditor = WaitForWindows("the frame editor with the focus", [](const WindowReport& r) {
+        const ReportedWindow* w = r.Find("X256SequenceFrameEdit");
+        return w && w->visible && r.focus == "X256SequenceFrameView";
+    });
+    const ReportedWindow* view = frameEditor.Find("X256SequenceFrameView");
+    ASSERT_TRUE(view) << "no frame editor came up";
+    const Screenshot beforeMove = CaptureWindow(window);
+    ASSERT_TRUE(Xdotool(window, {"keydown", "--window", "{win}", "F2", "key", "--window", "{win}", "Right", "keyup",
+                                 "--window", "{win}", "F2"}));
+    ASSERT_TRUE(WaitForChangeIn(window, beforeMove, view->x, view->y, view->x + view->width, view->y + view->height,
+                                "the picture moved in the frame editor"));
     Shot(window, "sequence-e2e-6-frame-editor");
 
-    // Saved from the collection editor.
+    // Saved from the collection editor (a click on its title bar brings it
+    // in front with the focus).
     const std::string saved = Local("Collections/Demo Knight");
     ASSERT_TRUE(Click(window, kEditorLeft + 200, kEditorTop + 10));
+    ASSERT_EQ(WaitForFocusIn("Demo Knight*").focusWindow, "Demo Knight*");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(saved); }, 10.0));
-    SleepSeconds(0.5);
+    // Tags are written beside and renamed into place: once there, whole.
+    ASSERT_TRUE(WaitForFile(saved));
     const std::vector<uint8_t> data = DataOf(ReadAll(saved));
     ASSERT_GT(data.size(), 320u);
     // The imported bitmap is the last of the bitmap table.
@@ -259,36 +272,36 @@ TEST_F(SequenceE2eTest, ImportDragOntoAFrameMoveItsPointSaveAndReopen) {
     const size_t idle = 320 + U32At(data, table + 128 + 64);
     const size_t instance = 320 + U32At(data, 64 + 3 * 16 + 4) + size_t(U16At(data, idle + 64 + 46)) * 64;
     EXPECT_EQ(U16At(data, instance + 28), bitmaps - 1) << "the dropped bitmap";
-    EXPECT_EQ(int16_t(U16At(data, instance + 12)), 31) << "x moved from 32: the picture right";
     EXPECT_EQ(int16_t(U16At(data, instance + 14)), 60);
+    EXPECT_EQ(int16_t(U16At(data, instance + 12)), 31) << "x moved from 32: the picture right";
 
-    // Closed (its close box) and opened again: the same bytes saved.
+    // Closed (its close box) with the windows it owns, and opened again:
+    // the same bytes saved.
     ASSERT_TRUE(Click(window, kEditorLeft + 575 - 14, kEditorTop + 11));
-    SleepSeconds(1.0);
-    Shot(window, "sequence-e2e-7-closed");
+    WaitForWindows("the collection editor and its sequence and frame editors closed", [](const WindowReport& r) {
+        return !r.Has("X256Edit") && !r.Has("X256SequenceEdit") && !r.Has("X256SequenceFrameEdit");
+    });
+    const Screenshot closed = Shot(window, "sequence-e2e-7-closed");
     // A double click on the knight's row of the browser's tree (still
     // selected: the blue row).
-    shot = CaptureWindow(window);
     int row = -1;
-    for (int y = kMenuBarHeight + 40; y < shot.height && row < 0; ++y) {
-        const unsigned char* p = shot.At(kTreeColumnX, y);
+    for (int y = kMenuBarHeight + 40; y < closed.height && row < 0; ++y) {
+        const unsigned char* p = closed.At(kTreeColumnX, y);
         if (p[2] > 180 && p[2] > p[0] + 60) row = y + 6;
     }
     ASSERT_GT(row, 0) << "no selected row in the tree";
     ASSERT_TRUE(Click(window, kTreeColumnX, row, 1, 2));
-    ASSERT_TRUE(WaitForChange(window, shot, 10000, &next)) << "the editor did not come back";
-    SleepSeconds(1.0);
+    const WindowReport reopened = WaitForWindows("the collection editor back with the focus", [](const WindowReport& r) {
+        return r.Has("X256Edit") && r.focusWindow.rfind("Demo Knight", 0) == 0;
+    });
+    ASSERT_TRUE(reopened.Has("X256Edit")) << "the editor did not come back";
     std::remove(saved.c_str());
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(saved); }, 10.0));
-    SleepSeconds(0.5);
+    ASSERT_TRUE(WaitForFile(saved));
     EXPECT_EQ(DataOf(ReadAll(saved)), data);
     Shot(window, "sequence-e2e-8-reopened");
 
-    ASSERT_TRUE(Keys(window, {"alt+F4"}));
-    SleepSeconds(1.0);
-    ASSERT_TRUE(Keys(window, {"Return"}));
-    EXPECT_EQ(WaitForExit(), 0) << Output();
+    Quit(window);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string WindowReport::Describe() const {
     std::ostringstream out;
     out << "report " << serial << ", modal " << modal << ", focus " << focus << " in \"" << focusWindow << "\"";
     if (focusIsList) out << " (list: typed \"" << listTyped << "\", current row \"" << listCurrent << "\")";
-    out << ", " << framesDrawn << " frames drawn, " << windows.size() << " windows:\n";
+    out << ", " << framesDrawn << " frames drawn, pointer at " << pointerX << "," << pointerY << ", " << windows.size() << " windows:\n";
     for (const ReportedWindow& w : windows)
         out << std::string(size_t(w.depth) * 2, ' ') << w.className << (w.visible ? "" : " (hidden)") << " \""
             << w.title << "\"\n";
@@ -68,6 +68,7 @@ WindowReport ReadWindowReport(const std::string& path) {
         else if (key == "list-typed") { report.focusIsList = true; report.listTyped = QuotedField(line); }
         else if (key == "list-current") report.listCurrent = QuotedField(line);
         else if (key == "drawn") fields >> report.framesDrawn;
+        else if (key == "pointer") fields >> report.pointerX >> report.pointerY;
         else if (key == "windows") fields >> expected;
         else {
             ReportedWindow w;

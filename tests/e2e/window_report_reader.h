@@ -27,6 +27,7 @@ struct WindowReport {
     std::string listTyped;    // the focused list's type-ahead prefix
     std::string listCurrent;  // the text of its current row
     long long framesDrawn = 0;
+    int pointerX = -1, pointerY = -1;  // the mouse position the program last took
     std::vector<ReportedWindow> windows;
 
     // The first window of the class (and title, when given); null when none.

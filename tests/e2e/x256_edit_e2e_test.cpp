@@ -48,36 +48,27 @@ TEST_F(X256EditE2eTest, TheDemoKnightOpensAndSavesByteForByteWhicheverBitmapsAre
     ASSERT_FALSE(window.empty());
 
     // Collections have an editor: their group is listed without Control+T.
-    Find(window, "Collections");
+    ASSERT_TRUE(Find(window, "Collections"));
     ASSERT_TRUE(Keys(window, {"Right"}));
-    Find(window, "Demo Kn");
-    const Screenshot browser = CaptureWindow(window);
+    ASSERT_TRUE(Find(window, "Demo Kn"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    Screenshot opened;
-    ASSERT_TRUE(WaitUntil([&] {
-        opened = CaptureWindow(window);
-        return !opened.empty() && opened.CountDifferences(browser) > 10000;
-    })) << "no editor came up";
-    SleepSeconds(1.0);
+    // Opened from an archive it is not saved yet: its title has a star.
+    ASSERT_EQ(WaitForFocusIn("Demo Knight*").focusWindow, "Demo Knight*") << "no editor came up";
     Shot(window, "collection-editor");
 
     const std::string saved = Local("Collections/Demo Knight");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(saved); }, 10.0));
-    SleepSeconds(0.5);
+    // Tags are written beside and renamed into place: once there, whole.
+    ASSERT_TRUE(WaitForFile(saved));
     EXPECT_EQ(DataOf(ReadAll(saved)), knight);
 
     std::remove(saved.c_str());
     ASSERT_TRUE(Keys(window, {"ctrl+t", "ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(saved); }, 10.0));
-    SleepSeconds(0.5);
+    ASSERT_TRUE(WaitForFile(saved));
     EXPECT_EQ(DataOf(ReadAll(saved)), knight);
     Shot(window, "collection-editor-standard-bitmaps");
 
-    ASSERT_TRUE(Keys(window, {"alt+F4"}));
-    SleepSeconds(1.0);
-    ASSERT_TRUE(Keys(window, {"Return"}));
-    EXPECT_EQ(WaitForExit(), 0) << Output();
+    Quit(window);
 }
 
 }  // namespace
