@@ -102,6 +102,36 @@ protected:
         game_ = MakeGameFolder();
         WriteDemoPrefs(browserPlacement);
     }
+    // The same with the tag layout definitions beside the font: what the
+    // struct editors need.
+    void PrepareDemoGameWithDefinitions(const std::string& browserPlacement = "0 0 0 1024 720") {
+        PrepareDemoGame(browserPlacement);
+        if (IsSkipped() || HasFatalFailure()) return;
+        CopyDefinitionFiles();
+    }
+    // A tag file of the demo game's local folder ("Group Folder/Tag Name").
+    std::string LocalTag(const std::string& relative) const { return game_ + "/local/" + relative; }
+    // Its data: the bytes after the 64-byte tag header, empty while there
+    // is no whole header.
+    std::vector<uint8_t> LocalTagData(const std::string& relative) const {
+        const std::vector<uint8_t> file = ReadAll(LocalTag(relative));
+        return file.size() < 64 ? std::vector<uint8_t>{} : std::vector<uint8_t>(file.begin() + 64, file.end());
+    }
+    // A save writes the tag file beside and renames it into place: the
+    // file's inode changes even when its bytes do not (0: no file).
+    ino_t LocalTagInode(const std::string& relative) const {
+        struct stat s {};
+        return ::stat(LocalTag(relative).c_str(), &s) == 0 ? s.st_ino : 0;
+    }
+    // Control+S in the editor with the keys; waits until the tag's file was
+    // written.
+    bool SaveAndWait(const std::string& window, const std::string& relative) const {
+        const ino_t before = LocalTagInode(relative);
+        if (!Keys(window, {"ctrl+s"})) return false;
+        const bool saved = WaitUntil([&] { return LocalTagInode(relative) != before; }, 60.0);
+        EXPECT_TRUE(saved) << "waited 60 s for " << relative << " to be saved";
+        return saved;
+    }
     void WriteDemoPrefs(const std::string& browserPlacement) {
         WriteAll(dir_.file("res/prefs.txt"),
                  "ZarnPath \"" + game_ + "\"\nShowSplash 0\nOsWindowSizeX 1024\nOsWindowSizeY 768\n" +
