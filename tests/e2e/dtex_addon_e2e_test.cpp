@@ -86,8 +86,9 @@ protected:
 
     // The desktop's file chooser: once its window shows, it takes the
     // keyboard, the path goes into its location field and Enter accepts it.
-    // A chooser that has just shown may still drop the keys; they are sent
-    // again only while it stays open for long after them.
+    // A chooser that has just shown drops the first keys (GTK gives no sign
+    // outside of when it is ready for them), so they go again while it stays
+    // open; they replace the whole field, so keys taken twice do no harm.
     bool Choose(const std::string& title, const std::string& path) {
         const double kChooserDeadline = 120.0;
         bool seen = false;
@@ -107,15 +108,15 @@ protected:
                     keys.insert(keys.begin(), "xdotool");
                     RunCommand(keys);
                 }
-                // Gone once the chooser took the path (a deadline before
-                // the keys go again, not a pause: it ends with the window).
+                // Gone once the chooser took the path (a limit before the
+                // keys go again, not a pause: it ends with the window).
                 return WaitUntil(
                     [&] {
                         std::string left;
                         RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &left);
                         return left.empty();
                     },
-                    20.0);
+                    5.0);
             },
             kChooserDeadline);
         EXPECT_TRUE(gone) << "waited " << kChooserDeadline << " s for the chooser \"" << title << "\" to "
