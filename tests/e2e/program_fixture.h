@@ -205,20 +205,37 @@ protected:
     // Type-ahead in the focused list: waits until the list's last search
     // has ended (its typed prefix cleared, half a second after the last
     // key), types the prefix and waits until the current row starts with it.
+    // The list times that half second as it takes the keys: on a busy
+    // machine two of them may reach it further apart, and the search starts
+    // again from the middle of the prefix. A search that ended without the
+    // row is typed again, whole.
     bool Find(const std::string& window, const std::string& prefix) const {
-        const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
-            return r.focusIsList && r.listTyped.empty();
-        });
-        if (!ready.focusIsList) return false;
-        if (!Type(window, prefix)) {
-            ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
-            return false;
+        WindowReport now;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
+                return r.focusIsList && r.listTyped.empty();
+            });
+            if (!ready.focusIsList) return false;
+            if (!Type(window, prefix)) {
+                ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
+                return false;
+            }
+            bool started = false;
+            const bool ended = WaitUntil(
+                [&] {
+                    now = Windows();
+                    if (now.serial == 0 || !now.focusIsList) return false;
+                    if (StartsWithNoCase(now.listCurrent, prefix)) return true;
+                    if (!now.listTyped.empty()) started = true;
+                    return started && now.listTyped.empty();
+                },
+                60.0);
+            if (StartsWithNoCase(now.listCurrent, prefix) && now.focusIsList) return true;
+            if (!ended) break;
         }
-        const WindowReport found = WaitForWindows("the focused list's current row to start with \"" + prefix + "\"",
-                                                  [&](const WindowReport& r) {
-                                                      return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
-                                                  });
-        return found.focusIsList && StartsWithNoCase(found.listCurrent, prefix);
+        ADD_FAILURE() << "waited for the focused list's current row to start with \"" << prefix
+                      << "\"; the program reports " << now.Describe();
+        return false;
     }
     // Selects a tag row of the browser's tree (focused): its group row by
     // name, opened, then the row.
