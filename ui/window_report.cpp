@@ -23,11 +23,12 @@ std::string Quoted(const char* text) {
     return out + '"';
 }
 
-// The window standing in a layer (a layer is a child of the root), the one
-// a user sees as holding the focus; the layer itself for a window outside.
+// The window a user sees as one (an editor, a dialog): a child of one of
+// the screen's layers, or of the root for the layers themselves.
 const Window* TopLevelOf(const Window* w) {
-    const Window* root = GetScreenLayers().root;
-    while (w && w->GetParent() && w->GetParent() != root && w->GetParent()->GetParent() != root) w = w->GetParent();
+    const ScreenLayers& layers = GetScreenLayers();
+    auto holdsTopLevels = [&](const Window* p) { return p == layers.root || p == layers.layer0 || p == layers.layer1; };
+    while (w && w->GetParent() && !holdsTopLevels(w->GetParent())) w = w->GetParent();
     return w;
 }
 

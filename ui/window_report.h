@@ -11,7 +11,8 @@
 //   native-dialog <0|1>
 //   modal <class>|-               the top of the modal stack
 //   focus <class>|-
-//   focus-window "<title>"        the top-level window holding the focus
+//   focus-window "<title>"        the window holding the focus among the
+//                                 layers' children (an editor, a dialog)
 //   list-typed "<prefix>"         when the focus is a list: its type-ahead
 //   list-current "<text>"         prefix and the text of its current row
 //   drawn <n>                     frames drawn so far

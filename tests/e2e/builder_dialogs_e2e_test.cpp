@@ -60,42 +60,48 @@ TEST_F(BuilderDialogsE2eTest, BuildsTheKnightThenItsHighResolutionViews) {
                  "AutoUpResDialog.HighResPath \"" + art(demo::kDemoHighResArt) + "\"\n" +
                  "AutoUpResDialog.Scale \"2\"\nAutoUpResDialog.ScaleTolerance \"0.1\"\n" +
                  "AutoUpResDialog.ObjectScale \"1\"\n");
-    ASSERT_TRUE(run_.Start(program_, dir_.path(), {"PIRN_NO_NATIVE_BOXES=1"}, output_.file("output.txt")));
+    Start();
     ASSERT_TRUE(WaitForMainLoop()) << Output();
     const std::string window = WaitForPirnWindow();
     ASSERT_FALSE(window.empty());
-    // The dialog in the middle of the screen, drawn over the light desktop.
-    Screenshot shot;
-    ASSERT_TRUE(WaitUntil([&] {
-        shot = CaptureWindow(window);
-        return !shot.empty() && shot.CountColours() > 8;
-    }));
-    Shot(window, "build-standard-collection");
 
-    // The name box has the focus: type the name, Enter presses OK.
-    ASSERT_TRUE(Xdotool(window, {"type", "--window", "{win}", "--delay", "20", "Built Knight"}));
-    ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(local("Built Knight")); })) << Output();
+    // The dialog in the middle of the screen with the keys, its name box
+    // holding them: type the name, Enter presses OK.
+    WaitForFocusIn("Build Standard Collection");
+    Shot(window, "build-standard-collection");
+    ASSERT_TRUE(Type(window, "Built Knight"));
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    ASSERT_TRUE(WaitForFile(local("Built Knight"))) << Output();
 
     // The high-resolution dialog follows with its remembered fields.
-    ASSERT_TRUE(WaitUntil([&] {
-        shot = CaptureWindow(window);
-        return !shot.empty();
-    }));
+    WaitForFocusIn("Build High-Res Collection");
     Shot(window, "build-high-res-collection");
-    ASSERT_TRUE(Xdotool(window, {"key", "--window", "{win}", "Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(local(demo::kDemoKnightFramesName)); })) << Output();
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    ASSERT_TRUE(WaitForFile(local(demo::kDemoKnightFramesName))) << Output();
 
-    // Quit: the close request asks, Enter confirms.
-    ASSERT_TRUE(WaitUntil([&] { return run_.Running(); }));
+    // Quit: the close request asks, Enter confirms; each collection the
+    // builders left open in its editor asks to be saved, and Enter saves it.
+    WaitForWindows("the builders done", [](const WindowReport& r) { return r.modal == "-"; });
     ASSERT_TRUE(SendCloseRequest(window));
-    int status = -1;
-    ASSERT_TRUE(WaitUntil([&] {
-        if (run_.Running()) Xdotool(window, {"key", "--window", "{win}", "Return"});
-        return !run_.Running();
-    })) << Output();
-    run_.Wait(5.0, &status);
-    EXPECT_EQ(status, 0) << Output();
+    WaitForFocusIn("Really Quit Pirn?");
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    for (int editors = 0; editors < 8; ++editors) {
+        WindowReport last;
+        bool asked = false;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (!run_.Running()) return true;
+                last = Windows();
+                return asked = last.focusWindow == "Save?";
+            },
+            60.0))
+            << "waited 60 s for the program to end or ask to save; it reports " << last.Describe();
+        if (!asked) break;
+        ASSERT_TRUE(Keys(window, {"Return"}));
+        ASSERT_TRUE(WaitUntil([&] { return !run_.Running() || (last = Windows()).focusWindow != "Save?"; }, 60.0))
+            << "waited 60 s for the save question to go; the program reports " << last.Describe();
+    }
+    EXPECT_EQ(WaitForExit(), 0) << Output();
     const std::vector<uint8_t> prefs = ReadAll(dir_.file("res/prefs.txt"));
     EXPECT_NE(std::string(prefs.begin(), prefs.end()).find("AutoCollectionDialog.Name \"Built Knight\""),
               std::string::npos);

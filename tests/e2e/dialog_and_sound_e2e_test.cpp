@@ -84,73 +84,75 @@ protected:
         PrepareDemoGame("0 0 0 " + std::to_string(kBrowserRight) + " " + std::to_string(kBrowserBottom));
     }
 
-    // Waits for the dialog editor's canvas and returns the dialog's corner.
-    Box WaitForCanvas(const std::string& window, const std::string& shotName) {
+    // Waits until the dialog editor of the tag has the keys and its canvas
+    // shows the 400 x 300 dialog; returns the dialog's corner.
+    Box WaitForCanvas(const std::string& window, const std::string& title, const std::string& shotName) {
+        WaitForFocusIn(title);
         Box box;
-        WaitUntil([&] {
-            box = FindStipple(CaptureWindow(window));
-            return !box.empty() && box.right - box.left == 400 && box.bottom - box.top == 300;
-        });
+        const bool shown = WaitUntil(
+            [&] {
+                box = FindStipple(CaptureWindow(window));
+                return !box.empty() && box.right - box.left == 400 && box.bottom - box.top == 300;
+            },
+            60.0);
+        EXPECT_TRUE(shown) << "waited 60 s for the canvas to show the 400 x 300 dialog; the stipple covers "
+                           << box.right - box.left << " x " << box.bottom - box.top;
         Shot(window, shotName);
-        return box;
+        return shown ? box : Box{};
     }
 
-    // A drag with a modifier held, pointer steps of at most 10 pixels.
+    // A drag with a modifier held, pointer steps of at most 10 pixels. The
+    // program takes the moves, the press and the keys in the order they
+    // were sent, each at its own position, so none waits for the last.
     static void ModifiedDrag(const std::string& window, const std::string& key, int x, int y, int dx, int dy) {
         ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y)}));
-        SleepSeconds(0.2);
         ASSERT_TRUE(Xdotool(window, {"keydown", "--window", "{win}", key}));
-        SleepSeconds(0.2);
         ASSERT_TRUE(Xdotool(window, {"mousedown", "1"}));
         const int steps = std::max(std::abs(dx), std::abs(dy)) / 10 + 1;
-        for (int i = 1; i <= steps; ++i) {
-            SleepSeconds(0.05);
+        for (int i = 1; i <= steps; ++i)
             ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x + dx * i / steps),
                                          std::to_string(y + dy * i / steps)}));
-        }
-        SleepSeconds(0.2);
         ASSERT_TRUE(Xdotool(window, {"mouseup", "1"}));
-        SleepSeconds(0.2);
         ASSERT_TRUE(Xdotool(window, {"keyup", "--window", "{win}", key}));
-        SleepSeconds(0.3);
     }
 
-    std::string Local(const std::string& relative) const { return game_ + "/local/" + relative; }
-
+    // Waits until no modal window runs.
+    void WaitForNoModal(const std::string& what) {
+        WaitForWindows(what, [](const WindowReport& r) { return r.modal == "-"; });
+    }
 };
 
 TEST_F(DialogAndSoundE2eTest, ADemoDialogIsEditedSavedAndOpenedAgain) {
-    const std::string path = Local("Dialogs/Options Dialog");
+    const std::string path = LocalTag("Dialogs/Options Dialog");
     const std::vector<Record> original = Records(ReadAll(path));
     ASSERT_EQ(original.size(), 9u);
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
-    FindTag(window, "Dialogs", "Options Dialog");
+    ASSERT_TRUE(FindTag(window, "Dialogs", "Options Dialog"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    const Box dialog = WaitForCanvas(window, "dialog-editor-opened");
+    const Box dialog = WaitForCanvas(window, "Options Dialog", "dialog-editor-opened");
     ASSERT_FALSE(dialog.empty()) << "no canvas showing the 400 x 300 dialog";
     auto X = [&](int x) { return dialog.left + x; };
     auto Y = [&](int y) { return dialog.top + y; };
 
     // "Done" (296, 260)-(384, 290) dragged with Control 40 left, 30 up.
     ModifiedDrag(window, "ctrl", X(340), Y(275), -40, -30);
-    Shot(window, "dialog-editor-moved");
     // "Windowed" (16, 60)-(196, 80) by its bottom-right corner with Shift.
     ModifiedDrag(window, "shift", X(194), Y(78), 30, 20);
-    Shot(window, "dialog-editor-resized");
     // A new button under the pointer, taken as EditControlDialog offers it.
     ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(X(300)), std::to_string(Y(150))}));
-    SleepSeconds(0.3);
     ASSERT_TRUE(Keys(window, {"ctrl+a"}));
-    SleepSeconds(1.0);
+    WaitForWindows("Edit Control Data for the new control",
+                   [](const WindowReport& r) { return r.modal == "EditControlDialog"; });
     Shot(window, "dialog-editor-new-control");
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(0.5);
+    WaitForNoModal("Edit Control Data to close");
+    Shot(window, "dialog-editor-moved-and-resized");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
 
     std::vector<Record> saved;
-    ASSERT_TRUE(WaitUntil([&] { return (saved = Records(ReadAll(path))).size() == 10; }, 10.0))
-        << "the dialog was not saved with a new control";
+    ASSERT_TRUE(WaitUntil([&] { return (saved = Records(ReadAll(path))).size() == 10; }, 60.0))
+        << "waited 60 s for the dialog to be saved with a new control";
     const struct {
         int id;
         int left, top, right, bottom;
@@ -175,11 +177,13 @@ TEST_F(DialogAndSoundE2eTest, ADemoDialogIsEditedSavedAndOpenedAgain) {
     // give its tree the keys back, below the menu bar): the canvas shows the
     // rectangles as saved.
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-    SleepSeconds(1.0);
+    WaitForWindows("the dialog editor to close", [](const WindowReport& r) { return !r.Has("DialogEdit"); });
     ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", "800", "42", "click", "1"}));
-    SleepSeconds(0.3);
+    WaitForWindows("the browser's tree to have the keys", [](const WindowReport& r) {
+        return r.focusWindow == "Archive Browser" && r.focusIsList;
+    });
     ASSERT_TRUE(Keys(window, {"Return"}));
-    const Box again = WaitForCanvas(window, "dialog-editor-reopened");
+    const Box again = WaitForCanvas(window, "Options Dialog", "dialog-editor-reopened");
     ASSERT_FALSE(again.empty());
     const Screenshot shot = CaptureWindow(window);
     auto WhiteAt = [&](int x, int y) { return White(shot.At(again.left + x, again.top + y)); };
@@ -201,7 +205,7 @@ TEST_F(DialogAndSoundE2eTest, ADemoSoundIsExportedAsWavFilesAndNeverSaved) {
     WriteAll(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PIRN_TEST_ZENITY_ARGS\"\necho \"$PIRN_TEST_FOLDER\"\n");
     ::chmod((bin + "/zenity").c_str(), 0755);
     const char* path = std::getenv("PATH");
-    const std::string tag = Local("Sounds/Thunder Roll");
+    const std::string tag = LocalTag("Sounds/Thunder Roll");
     const std::vector<uint8_t> before = ReadAll(tag);
     ASSERT_FALSE(before.empty());
 
@@ -209,9 +213,9 @@ TEST_F(DialogAndSoundE2eTest, ADemoSoundIsExportedAsWavFilesAndNeverSaved) {
                                              "PIRN_TEST_ZENITY_ARGS=" + dir_.file("zenity-args.txt"),
                                              "PIRN_TEST_FOLDER=" + folder});
     ASSERT_FALSE(window.empty());
-    FindTag(window, "Sounds", "Thunder Roll");
+    ASSERT_TRUE(FindTag(window, "Sounds", "Thunder Roll"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(1.5);
+    WaitForFocusIn("Thunder Roll");
     Shot(window, "sound-viewer");
     // List -> Export Selected -> Export All.
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "Return"}));
@@ -223,8 +227,8 @@ TEST_F(DialogAndSoundE2eTest, ADemoSoundIsExportedAsWavFilesAndNeverSaved) {
                  {"Crack.wav", 1, 22050, 40 * 64},
                  {"Crack (2).wav", 1, 11025, 20 * 64},
                  {"Pause.wav", 1, 22050, 0}};
-    ASSERT_TRUE(WaitUntil([&] { return Exists(folder + "/Pause.wav"); }, 10.0)) << "nothing was exported";
-    SleepSeconds(0.5);
+    // Each file is written beside and renamed into place: there is whole.
+    for (const auto& f : files) ASSERT_TRUE(WaitForFile(folder + "/" + f.file)) << "not exported";
     const std::vector<std::string> args = ReadLines(dir_.file("zenity-args.txt"));
     EXPECT_TRUE(Contains(args, "--directory"));
     EXPECT_TRUE(Contains(args, "--title=Choose Sound Folder"));
@@ -249,13 +253,12 @@ TEST_F(DialogAndSoundE2eTest, ADemoSoundIsExportedAsWavFilesAndNeverSaved) {
     }
 
     // Control+S says the sound is not saved and leaves the file alone.
-    const Screenshot shown = CaptureWindow(window);
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    Screenshot box;
-    EXPECT_TRUE(WaitForQuitBox(window, shown, true, &box)) << "no message";
+    WaitForWindows("a message that the sound is not saved",
+                   [](const WindowReport& r) { return r.modal == "MessageBoxWindow"; });
     Shot(window, "sound-viewer-cannot-save");
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(0.5);
+    WaitForNoModal("the message to close");
     EXPECT_EQ(ReadAll(tag), before);
     Quit(window);
     EXPECT_EQ(PrefLine("LastSoundFolderPath"), "\"" + folder + "/\"");

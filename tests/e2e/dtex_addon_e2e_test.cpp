@@ -82,38 +82,22 @@ protected:
 
     std::string game() const { return dir_.path() + "/Zarnhold"; }
     std::string plugin(const std::string& name) const { return game() + "/plugins/" + name; }
-    void Shot(const std::string& name) {
-        if (!shotDir_.empty()) CaptureWindow(window_, shotDir_ + "/" + name + ".png");
-    }
+    void Shot(const std::string& name) { PirnProgramTest::Shot(window_, name); }
 
-    bool Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args = {"key", "--window", "{win}", "--delay", "60"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        return Xdotool(window_, args);
-    }
-    bool Type(const std::string& text) { return Xdotool(window_, {"type", "--window", "{win}", "--delay", "40", text}); }
-
-    // A modal box dims the whole screen: the desktop's bottom-left corner
-    // is then at half its light grey.
-    bool Dimmed(Screenshot* shot = nullptr) {
-        Screenshot now = CaptureWindow(window_);
-        if (now.empty()) return false;
-        const unsigned char* corner = now.At(4, now.height - 5);
-        if (shot) *shot = now;
-        return corner[0] < 160 && corner[1] < 160 && corner[2] < 160;
-    }
-
-    // The desktop's file chooser: once its window shows, the path goes into
-    // its location field and Enter accepts it. A chooser that is not ready
-    // ignores the keys, so they are sent again every two seconds until it
-    // has gone.
+    // The desktop's file chooser: once its window shows, it takes the
+    // keyboard, the path goes into its location field and Enter accepts it.
+    // A chooser that has just shown drops the first keys (GTK gives no sign
+    // outside of when it is ready for them), so they go again while it stays
+    // open; they replace the whole field, so keys taken twice do no harm.
     bool Choose(const std::string& title, const std::string& path) {
+        const double kChooserDeadline = 120.0;
         bool seen = false;
+        std::string id;
         const bool gone = WaitUntil(
             [&] {
                 std::string ids;
-                RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &ids);
-                const std::string id = ids.substr(0, ids.find('\n'));
+                RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &ids);
+                id = ids.substr(0, ids.find('\n'));
                 if (id.empty()) return seen;
                 seen = true;
                 RunCommand({"xdotool", "windowfocus", "--sync", id});
@@ -124,42 +108,57 @@ protected:
                     keys.insert(keys.begin(), "xdotool");
                     RunCommand(keys);
                 }
-                WaitUntil([] { return false; }, 2.0);
-                return false;
+                // Gone once the chooser took the path (a limit before the
+                // keys go again, not a pause: it ends with the window).
+                return WaitUntil(
+                    [&] {
+                        std::string left;
+                        RunCommand({"xdotool", "search", "--name", "^" + title + "$"}, &left);
+                        return left.empty();
+                    },
+                    5.0);
             },
-            90.0);
+            kChooserDeadline);
+        EXPECT_TRUE(gone) << "waited " << kChooserDeadline << " s for the chooser \"" << title << "\" to "
+                          << (seen ? "take " + path + " and close" : "show");
         // Without a window manager the keyboard stays where the chooser
         // left it.
         RunCommand({"xdotool", "windowfocus", "--sync", window_});
         return gone;
     }
 
-    // Fills the add-on popup that has the keys (priority box first), then
-    // OK; waits for the plugin and dismisses the "Success" box.
+    // Fills the add-on popup (priority box first, with the keys), then OK;
+    // waits for the plugin and dismisses the box telling of it.
     void BuildThroughPopup(const std::string& name, const std::string& priority, const std::string& shot) {
-        Screenshot before;
-        ASSERT_TRUE(WaitUntil([&] { return Dimmed(); })) << "no add-on popup";
+        WaitForWindows("the add-on popup with the keys", [](const WindowReport& r) {
+            return r.modal == "AddonPopup" && r.focusWindow == "Build Add-on plugin";
+        });
         Shot(shot);
         if (!priority.empty()) {
-            ASSERT_TRUE(Keys({"ctrl+a"}));
-            ASSERT_TRUE(Type(priority));
+            ASSERT_TRUE(Keys(window_, {"ctrl+a"}));
+            ASSERT_TRUE(Type(window_, priority));
         }
-        ASSERT_TRUE(Keys({"Tab"}));  // the name box, its text selected
-        ASSERT_TRUE(Type(name));
-        ASSERT_TRUE(Keys({"Tab"}));
-        ASSERT_TRUE(Type("www.example.org/e2e"));
-        ASSERT_TRUE(Keys({"Return"}));
-        ASSERT_TRUE(WaitUntil([&] { return Exists(plugin(name)); })) << Output();
-        WaitUntil([] { return false; }, 1.0);
-        ASSERT_TRUE(Dimmed(&before)) << "no message after the build";
+        ASSERT_TRUE(Keys(window_, {"Tab"}));  // the name box, its text selected
+        ASSERT_TRUE(Type(window_, name));
+        ASSERT_TRUE(Keys(window_, {"Tab"}));
+        ASSERT_TRUE(Type(window_, "www.example.org/e2e"));
+        ASSERT_TRUE(Keys(window_, {"Return"}));
+        ASSERT_TRUE(WaitForFile(plugin(name))) << Output();
+        const WindowReport told = WaitForWindows("a message after the build", [](const WindowReport& r) {
+            return r.modal == "MessageBoxWindow";
+        });
+        ASSERT_EQ(told.modal, "MessageBoxWindow");
         Shot(shot + "-success");
-        ASSERT_TRUE(Keys({"Return"}));
-        // The box goes; whatever comes next draws something else.
-        ASSERT_TRUE(WaitUntil([&] {
-            const Screenshot now = CaptureWindow(window_);
-            return !now.empty() && now.CountDifferences(before) > 1000;
-        }));
-        WaitUntil([] { return false; }, 0.5);
+        ASSERT_TRUE(Keys(window_, {"Return"}));
+        WaitForWindows("the message to close", [](const WindowReport& r) { return r.modal != "MessageBoxWindow"; });
+    }
+
+    // Quit: the close request asks, Enter confirms.
+    void QuitByCloseRequest() {
+        ASSERT_TRUE(SendCloseRequest(window_));
+        WaitForFocusIn("Really Quit Pirn?");
+        ASSERT_TRUE(Keys(window_, {"Return"}));
+        EXPECT_EQ(WaitForExit(), 0) << Output();
     }
 
     // The game as a player has it: archives of tags/ and plugins/, no
@@ -204,7 +203,7 @@ TEST_F(DtexAddonE2eTest, AddonsFromTheLocalFolderThenATextureFromAPngAndBack) {
     const std::vector<u8> source = ReadAll(raw);
     ASSERT_EQ(source.size(), size_t(kTextureWidth) * kTextureHeight * 3);
 
-    ASSERT_TRUE(run_.Start(program_, dir_.path(), {"PIRN_NO_NATIVE_BOXES=1"}, output_.file("output.txt")));
+    Start();
     ASSERT_TRUE(WaitForMainLoop()) << Output();
     ASSERT_FALSE((window_ = WaitForPirnWindow()).empty());
 
@@ -215,33 +214,24 @@ TEST_F(DtexAddonE2eTest, AddonsFromTheLocalFolderThenATextureFromAPngAndBack) {
 
     // "New Detail Texture From Image File": the chooser, then the name
     // proposed from the file (Enter creates it); the texture is saved at
-    // once.
+    // once and shown in its editor.
     ASSERT_TRUE(Choose("Import Detail Texture", png)) << Output();
+    WaitForFocusIn("Enter Name for Detail Texture");
+    ASSERT_TRUE(Keys(window_, {"Return"}));
     const std::string saved = game() + "/local/Detail Textures/e2e ground";
-    ASSERT_TRUE(WaitUntil([&] {
-        if (Exists(saved)) return true;
-        Keys({"Return"});
-        WaitUntil([] { return false; }, 1.5);
-        return false;
-    }, 60.0)) << Output();
-    WaitUntil([] { return false; }, 1.0);
+    ASSERT_TRUE(WaitForFile(saved)) << Output();
+    WaitForWindows("the new texture's editor with the keys", [](const WindowReport& r) {
+        return r.Find("DtexEdit", "e2e ground") && r.focusWindow == "e2e ground" && r.modal == "-";
+    });
     Shot("dtex-edit-new-texture");
 
     // Control+E in the editor: exported through the chooser.
     const std::string exported = art_.file("exported.png");
-    ASSERT_TRUE(Keys({"ctrl+e"}));
+    ASSERT_TRUE(Keys(window_, {"ctrl+e"}));
     ASSERT_TRUE(Choose("Export Detail Texture", exported)) << Output();
-    ASSERT_TRUE(WaitUntil([&] { return Exists(exported); })) << Output();
-
-    // Quit: the close request asks, Enter confirms.
-    ASSERT_TRUE(SendCloseRequest(window_));
-    ASSERT_TRUE(WaitUntil([&] {
-        if (run_.Running()) Keys({"Return"});
-        return !run_.Running();
-    })) << Output();
-    int status = -1;
-    run_.Wait(5.0, &status);
-    EXPECT_EQ(status, 0) << Output();
+    ASSERT_TRUE(WaitForFile(exported)) << Output();
+    WaitForWindows("the export done", [](const WindowReport& r) { return r.modal == "-" && !r.nativeDialog; });
+    QuitByCloseRequest();
 
     // The export as Pillow reads it: the picture that went in.
     std::string mode;

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -18,42 +16,27 @@
 namespace pirn_test {
 namespace {
 
-constexpr size_t kHeaderSize = 64;
-
 class EditorEntriesE2eTest : public PirnProgramTest {
 protected:
     void SetUp() override {
         PirnProgramTest::SetUp();
         if (IsSkipped()) return;
-        PrepareDemoGame();
-        if (IsSkipped()) return;
-        // The definition files the build puts beside the font.
-        DIR* folder = ::opendir((runDir_ + "/res").c_str());
-        ASSERT_NE(folder, nullptr);
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
-                CopyFile(runDir_ + "/res/" + name, dir_.file("res/" + name));
-        }
-        ::closedir(folder);
+        PrepareDemoGameWithDefinitions();
     }
 
-    std::vector<uint8_t> Data(const std::string& relative) const {
-        const std::vector<uint8_t> file = ReadAll(game_ + "/local/" + relative);
-        return file.size() < kHeaderSize ? std::vector<uint8_t>{}
-                                         : std::vector<uint8_t>(file.begin() + kHeaderSize, file.end());
-    }
     bool WaitForData(const std::string& relative, const std::vector<uint8_t>& expected) {
-        return WaitUntil([&] { return Data(relative) == expected; }, 20.0);
+        return WaitUntil([&] { return LocalTagData(relative) == expected; }, 60.0);
     }
 
-    // Opens a tag from the browser's tree and waits for its editor.
+    // Opens a tag from the browser's tree and waits for its editor to have
+    // the keys.
     void Open(const std::string& window, const std::string& group, const std::string& name,
               const std::string& editorClass) {
-        FindTag(window, group, name);
+        ASSERT_TRUE(FindTag(window, group, name));
         ASSERT_TRUE(Keys(window, {"Return"}));
-        WaitForWindows(editorClass + " of " + name,
-                       [&](const WindowReport& r) { return r.Find(editorClass, name) && r.modal == "-"; });
+        WaitForWindows(editorClass + " of " + name + " with the keys", [&](const WindowReport& r) {
+            return r.Find(editorClass, name) && r.modal == "-" && r.focusWindow == name;
+        });
     }
 
     static bool ClickAt(const std::string& window, int x, int y) {
@@ -80,9 +63,9 @@ TEST_F(EditorEntriesE2eTest, ThunderAddedWithoutASoundIsListedSelectedAndDeleted
     Open(window, "Lightning", "Lightning Alpha", "TagStructEdit");
 
     // Saved unedited first: the record as the editor holds it.
-    ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Data(file).size() == 68; })) << "the first save never came";
-    const std::vector<uint8_t> original = Data(file);
+    ASSERT_TRUE(SaveAndWait(window, file));
+    const std::vector<uint8_t> original = LocalTagData(file);
+    ASSERT_EQ(original.size(), 68u);
     ASSERT_EQ(original[40], 2) << "the demo's lightning has two thunders";
 
     // Two thunders added and taken with OK (it has the focus): each has the
@@ -141,9 +124,8 @@ TEST_F(EditorEntriesE2eTest, AControlIdClearedInEditControlDataIsSavedAsZero) {
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
     Open(window, "Dialogs", "Dialog Alpha", "DialogEdit");
-    ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([&] { return Data(file).size() > 12; })) << "the first save never came";
-    const std::vector<uint8_t> original = Data(file);
+    ASSERT_TRUE(SaveAndWait(window, file));
+    const std::vector<uint8_t> original = LocalTagData(file);
 
     // The first control's row (after eleven rows of dialog data and help);
     // the id field has the focus with its text selected.

@@ -82,9 +82,7 @@ protected:
     void SetUp() override {
         PirnProgramTest::SetUp();
         if (IsSkipped()) return;
-        PrepareDemoGame();
-        if (IsSkipped()) return;
-        CopyDefinitionFiles();
+        PrepareDemoGameWithDefinitions();
     }
 
     // The top-level window of the class whose title starts with the tag's
@@ -172,7 +170,7 @@ TEST_F(EveryEditorE2eTest, EachEditorClosesLeavingNoWindowAndPirnQuits) {
 
     for (const EditorCase& c : kCases) {
         SCOPED_TRACE(c.tag);
-        FindTag(window, c.group, c.tag);
+        ASSERT_TRUE(FindTag(window, c.group, c.tag));
         ASSERT_TRUE(Keys(window, {"Return"}));
         const WindowReport opened = WaitForWindows(std::string("the editor of ") + c.tag, [&c](const WindowReport& r) {
             return Editor(r, c) || Box(r);

@@ -102,6 +102,36 @@ protected:
         game_ = MakeGameFolder();
         WriteDemoPrefs(browserPlacement);
     }
+    // The same with the tag layout definitions beside the font: what the
+    // struct editors need.
+    void PrepareDemoGameWithDefinitions(const std::string& browserPlacement = "0 0 0 1024 720") {
+        PrepareDemoGame(browserPlacement);
+        if (IsSkipped() || HasFatalFailure()) return;
+        CopyDefinitionFiles();
+    }
+    // A tag file of the demo game's local folder ("Group Folder/Tag Name").
+    std::string LocalTag(const std::string& relative) const { return game_ + "/local/" + relative; }
+    // Its data: the bytes after the 64-byte tag header, empty while there
+    // is no whole header.
+    std::vector<uint8_t> LocalTagData(const std::string& relative) const {
+        const std::vector<uint8_t> file = ReadAll(LocalTag(relative));
+        return file.size() < 64 ? std::vector<uint8_t>{} : std::vector<uint8_t>(file.begin() + 64, file.end());
+    }
+    // A save writes the tag file beside and renames it into place: the
+    // file's inode changes even when its bytes do not (0: no file).
+    ino_t LocalTagInode(const std::string& relative) const {
+        struct stat s {};
+        return ::stat(LocalTag(relative).c_str(), &s) == 0 ? s.st_ino : 0;
+    }
+    // Control+S in the editor with the keys; waits until the tag's file was
+    // written.
+    bool SaveAndWait(const std::string& window, const std::string& relative) const {
+        const ino_t before = LocalTagInode(relative);
+        if (!Keys(window, {"ctrl+s"})) return false;
+        const bool saved = WaitUntil([&] { return LocalTagInode(relative) != before; }, 60.0);
+        EXPECT_TRUE(saved) << "waited 60 s for " << relative << " to be saved";
+        return saved;
+    }
     void WriteDemoPrefs(const std::string& browserPlacement) {
         WriteAll(dir_.file("res/prefs.txt"),
                  "ZarnPath \"" + game_ + "\"\nShowSplash 0\nOsWindowSizeX 1024\nOsWindowSizeY 768\n" +
@@ -184,20 +214,37 @@ protected:
     // Type-ahead in the focused list: waits until the list's last search
     // has ended (its typed prefix cleared, half a second after the last
     // key), types the prefix and waits until the current row starts with it.
+    // The list times that half second as it takes the keys: on a busy
+    // machine two of them may reach it further apart, and the search starts
+    // again from the middle of the prefix. A search that ended without the
+    // row is typed again, whole.
     bool Find(const std::string& window, const std::string& prefix) const {
-        const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
-            return r.focusIsList && r.listTyped.empty();
-        });
-        if (!ready.focusIsList) return false;
-        if (!Type(window, prefix)) {
-            ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
-            return false;
+        WindowReport now;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
+                return r.focusIsList && r.listTyped.empty();
+            });
+            if (!ready.focusIsList) return false;
+            if (!Type(window, prefix)) {
+                ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
+                return false;
+            }
+            bool started = false;
+            const bool ended = WaitUntil(
+                [&] {
+                    now = Windows();
+                    if (now.serial == 0 || !now.focusIsList) return false;
+                    if (StartsWithNoCase(now.listCurrent, prefix)) return true;
+                    if (!now.listTyped.empty()) started = true;
+                    return started && now.listTyped.empty();
+                },
+                60.0);
+            if (StartsWithNoCase(now.listCurrent, prefix) && now.focusIsList) return true;
+            if (!ended) break;
         }
-        const WindowReport found = WaitForWindows("the focused list's current row to start with \"" + prefix + "\"",
-                                                  [&](const WindowReport& r) {
-                                                      return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
-                                                  });
-        return found.focusIsList && StartsWithNoCase(found.listCurrent, prefix);
+        ADD_FAILURE() << "waited for the focused list's current row to start with \"" << prefix
+                      << "\"; the program reports " << now.Describe();
+        return false;
     }
     // Selects a tag row of the browser's tree (focused): its group row by
     // name, opened, then the row.

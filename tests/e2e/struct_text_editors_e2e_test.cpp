@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -17,73 +15,59 @@
 namespace pirn_test {
 namespace {
 
-constexpr size_t kHeaderSize = 64;
-
 class StructTextEditorsE2eTest : public PirnProgramTest {
 protected:
     void SetUp() override {
         PirnProgramTest::SetUp();
         if (IsSkipped()) return;
-        PrepareDemoGame();
-        if (IsSkipped()) return;
-        CopyDefinitions();
+        PrepareDemoGameWithDefinitions();
     }
 
-    // The definition files the build puts beside the font.
-    void CopyDefinitions() {
-        DIR* folder = ::opendir((runDir_ + "/res").c_str());
-        ASSERT_NE(folder, nullptr);
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
-                CopyFile(runDir_ + "/res/" + name, dir_.file("res/" + name));
-        }
-        ::closedir(folder);
-    }
-
-    // Opens a tag from the browser's tree: its group by name, the tag row,
-    // Return.
-    void OpenTag(const std::string& window, const std::string& group, const std::string& name) {
-        FindTag(window, group, name);
+    // Opens a tag from the browser's tree (its group by name, the tag row,
+    // Return) and waits until its editor, titled by the tag's name, has the
+    // keys.
+    void OpenTag(const std::string& window, const std::string& group, const std::string& row,
+                 const std::string& title) {
+        ASSERT_TRUE(FindTag(window, group, row));
         ASSERT_TRUE(Keys(window, {"Return"}));
-        SleepSeconds(1.0);
+        WaitForFocusIn(title);
     }
 
     // Back to the browser: a click on its title bar (below the menu bar),
-    // right of the editors.
+    // right of the editors, gives its tree the keys.
     void BackToBrowser(const std::string& window) {
         ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", "800", "42", "click", "1"}));
-        SleepSeconds(0.5);
+        WaitForWindows("the browser's tree to have the keys", [](const WindowReport& r) {
+            return r.focusWindow == "Archive Browser" && r.focusIsList;
+        });
     }
 
-    std::string Local(const std::string& relative) const { return game_ + "/local/" + relative; }
-    std::vector<uint8_t> Data(const std::string& relative) const {
-        const std::vector<uint8_t> file = ReadAll(Local(relative));
-        return file.size() < kHeaderSize ? std::vector<uint8_t>{}
-                                         : std::vector<uint8_t>(file.begin() + kHeaderSize, file.end());
+    // Waits until no window has the title: the editor closed.
+    void WaitForEditorClosed(const std::string& title) {
+        WaitForWindows("the editor \"" + title + "\" to close",
+                       [&](const WindowReport& r) { return !r.FindTitle(title) && !r.FindTitle(title + "*"); });
     }
+
     // Waits until the tag file's data is the expected one.
     bool WaitForData(const std::string& relative, const std::vector<uint8_t>& expected) {
-        return WaitUntil([&] { return Data(relative) == expected; }, 10.0);
+        return WaitUntil([&] { return LocalTagData(relative) == expected; }, 60.0);
     }
     static std::vector<std::string> Tabs(int n) { return std::vector<std::string>(size_t(n), "Tab"); }
 
-    // Saves with Control+S, closes the editor, opens the tag again and saves
-    // it unedited: the data must not change.
-    void ReopenAndSaveAgain(const std::string& window, const std::string& group, const std::string& name,
-                            const std::string& file, const std::vector<uint8_t>& expected) {
+    // Closes the editor, opens the tag again and saves it unedited: the data
+    // must not change.
+    void ReopenAndSaveAgain(const std::string& window, const std::string& name, const std::string& file,
+                            const std::vector<uint8_t>& expected) {
         ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-        SleepSeconds(0.5);
+        WaitForEditorClosed(name);
         BackToBrowser(window);
         ASSERT_TRUE(Keys(window, {"Return"}));  // the tag is still selected
-        SleepSeconds(1.0);
-        ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-        SleepSeconds(1.0);
-        EXPECT_EQ(Data(file), expected) << group << " " << name;
+        WaitForFocusIn(name);
+        ASSERT_TRUE(SaveAndWait(window, file));
+        EXPECT_EQ(LocalTagData(file), expected) << file;
         ASSERT_TRUE(Keys(window, {"ctrl+w"}));
-        SleepSeconds(0.5);
+        WaitForEditorClosed(name);
     }
-
 };
 
 void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
@@ -101,7 +85,7 @@ TEST_F(StructTextEditorsE2eTest, AnArtifactEditedFromTheBrowserSavesExactlyTheCh
     // limits 20, six 16-byte effects from 24 (kind 0, strength 2, duration 4,
     // sound 8, flags 12, padding 14).
     const std::string file = "Artifacts/Local Artifact";
-    std::vector<uint8_t> expected = Data(file);
+    std::vector<uint8_t> expected = LocalTagData(file);
     ASSERT_EQ(expected.size(), 120u);
     PutU16(expected, 16, 777);          // value
     PutU32(expected, 8, 0xFFFFFFFF);    // pickup sound: "<no tag>"
@@ -109,7 +93,7 @@ TEST_F(StructTextEditorsE2eTest, AnArtifactEditedFromTheBrowserSavesExactlyTheCh
 
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
-    OpenTag(window, "Artifacts", "Local Artifact");
+    OpenTag(window, "Artifacts", "Local Artifact", "Local Artifact");
     Shot(window, "struct-editor-artifact");
     // The form's tab ring from OK: Cancel, collection, icon, ground, pickup
     // sound, weight, value.
@@ -118,34 +102,35 @@ TEST_F(StructTextEditorsE2eTest, AnArtifactEditedFromTheBrowserSavesExactlyTheCh
     // Back to the pickup sound; its list opens with Down, Up to the top
     // picks "<no tag>", Return closes it.
     ASSERT_TRUE(Keys(window, {"shift+Tab", "shift+Tab", "Down"}));
-    SleepSeconds(0.5);
+    WaitForWindows("the pickup sound's list open",
+                   [](const WindowReport& r) { return r.modal == "StructTagComboBox"; });
     ASSERT_TRUE(Keys(window, std::vector<std::string>(30, "Up")));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(0.3);
+    WaitForWindows("the pickup sound's list closed", [](const WindowReport& r) { return r.modal == "-"; });
     // On past weight, value, the two flags and "Uses..." to the effects list:
     // the first row opens its effect; Cancel, kind, strength from its OK.
     ASSERT_TRUE(Keys(window, Tabs(6)));
     ASSERT_TRUE(Keys(window, {"Home", "Return"}));
-    SleepSeconds(1.0);
+    WaitForWindows("the first effect's form", [](const WindowReport& r) { return r.modal == "StructEditor"; });
     Shot(window, "struct-editor-effect");
     ASSERT_TRUE(Keys(window, Tabs(3)));
     ASSERT_TRUE(Type(window, "42"));
     // Duration, sound, the two flags, OK; Space presses it.
     ASSERT_TRUE(Keys(window, Tabs(5)));
     ASSERT_TRUE(Keys(window, {"space"}));
-    SleepSeconds(0.5);
+    WaitForWindows("the effect's form closed", [](const WindowReport& r) { return r.modal == "-"; });
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
     EXPECT_TRUE(WaitForData(file, expected)) << "the artifact as saved differs";
     Shot(window, "struct-editor-saved");
-    ReopenAndSaveAgain(window, "Artifacts", "Local Artifact", file, expected);
+    ReopenAndSaveAgain(window, "Local Artifact", file, expected);
     Quit(window);
 }
 
 TEST_F(StructTextEditorsE2eTest, ATextAndAStringListEditedFromTheBrowserSaveWithCrLineEnds) {
     const std::string text_file = "Text/Welcome Text";
     const std::string list_file = "String Lists/Unit Names";
-    const std::vector<uint8_t> text = Data(text_file);
-    const std::vector<uint8_t> list = Data(list_file);
+    const std::vector<uint8_t> text = LocalTagData(text_file);
+    const std::vector<uint8_t> list = LocalTagData(list_file);
     ASSERT_FALSE(text.empty());
     ASSERT_FALSE(list.empty());
 
@@ -167,20 +152,20 @@ TEST_F(StructTextEditorsE2eTest, ATextAndAStringListEditedFromTheBrowserSaveWith
 
     const std::string window = StartProgram();
     ASSERT_FALSE(window.empty());
-    OpenTag(window, "Text (", "Welcome");
+    OpenTag(window, "Text (", "Welcome", "Welcome Text");
     ASSERT_TRUE(Type(window, "Heading"));
     ASSERT_TRUE(Keys(window, {"Return", "ctrl+s"}));
     EXPECT_TRUE(WaitForData(text_file, text_bytes)) << "the text as saved differs";
     Shot(window, "text-editor-saved");
-    ReopenAndSaveAgain(window, "Text", "Welcome Text", text_file, text_bytes);
+    ReopenAndSaveAgain(window, "Welcome Text", text_file, text_bytes);
 
     BackToBrowser(window);
     ASSERT_TRUE(Keys(window, {"Left"}));  // up to the group row
-    OpenTag(window, "String L", "Unit Names");
+    OpenTag(window, "String L", "Unit Names", "Unit Names");
     ASSERT_TRUE(Type(window, "Knight"));
     ASSERT_TRUE(Keys(window, {"Return", "ctrl+s"}));
     EXPECT_TRUE(WaitForData(list_file, list_bytes)) << "the string list as saved differs";
-    ReopenAndSaveAgain(window, "String Lists", "Unit Names", list_file, list_bytes);
+    ReopenAndSaveAgain(window, "Unit Names", list_file, list_bytes);
     Quit(window);
 }
 
