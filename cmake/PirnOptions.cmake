@@ -35,11 +35,20 @@ else()
   set(PIRN_PROGRAM_NAME Pirn64)
 endif()
 
+include(GoogleTest)
+
 # Adds a GoogleTest executable built from every *_test.cpp in the calling
 # folder, registered with CTest under the given label. NOT_ON_WINDOWS names
-# files of the folder that test what Windows does not have.
+# files of the folder that test what Windows does not have; ENVIRONMENT adds
+# NAME=value entries to the tests' environment.
+# A unit suite is one CTest entry. The window suites (labels gui and e2e)
+# get one entry per test, found when CTest starts (--gtest_list_tests, which
+# needs no display), each run on an X server of its own (scripts/with-xvfb):
+# they can run side by side, a test that hangs is stopped by its own time
+# limit (TIMEOUT seconds: a guard, by default 180 for gui and 300 for e2e)
+# and the log names the test that failed.
 function(pirn_add_test_suite name label)
-  cmake_parse_arguments(ARG "" "" "LIBS;NOT_ON_WINDOWS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;NOT_ON_WINDOWS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(WIN32)
     foreach(skipped ${ARG_NOT_ON_WINDOWS})
@@ -62,12 +71,45 @@ function(pirn_add_test_suite name label)
   if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
     target_compile_options(${name} PRIVATE -O1 -g0)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(label STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY PIRN_UNIT_TEST_TARGETS ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${label}
-    ENVIRONMENT "PIRN_SOURCE_DIR=${PROJECT_SOURCE_DIR};PIRN_BUILD_DIR=${PROJECT_BINARY_DIR};PIRN_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+  set(environment "PIRN_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "PIRN_BUILD_DIR=${PROJECT_BINARY_DIR}"
+      "PIRN_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/tests/data" ${ARG_ENVIRONMENT})
+
+  if(label STREQUAL "unit" OR WIN32)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${environment}")
+    if(ARG_TIMEOUT)
+      set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    return()
+  endif()
+
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  elseif(label STREQUAL "e2e")
+    set(timeout 300)
+  else()
+    set(timeout 180)
+  endif()
+  # The launcher goes in front of the emulator a 32-bit build may name
+  # (qemu-i386), with the environment through env(1): a list-valued
+  # ENVIRONMENT does not survive the discovered tests' properties. (CMake
+  # runs the CROSSCOMPILING_EMULATOR of a test in native builds too, while
+  # the project's minimum version predates CMP0158.)
+  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+               ${PROJECT_SOURCE_DIR}/scripts/with-xvfb env ${environment} ${emulator})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    EXTRA_ARGS --gtest_color=no
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout})
 endfunction()
 
 # Makes a static library from every *.cpp directly in the calling folder; an

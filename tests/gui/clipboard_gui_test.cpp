@@ -28,9 +28,10 @@ protected:
         ASSERT_TRUE(pirn_test::GuiWindow::Open("Pirn GUI Test", 640, 480));
     }
     void TearDown() override {
-        // Taking the clipboard back ends any xclip still serving it.
+        // Taking the clipboard back ends any xclip still serving it: once
+        // the server has handled that, xclip has been told.
         if (pirn_test::GuiWindow::IsOpen()) OsSetClipboardText("");
-        pirn_test::PumpFor(0.05);
+        pirn_test::SyncWithServer();
     }
 
     // The window owning CLIPBOARD right now, seen from a connection of the

@@ -17,6 +17,9 @@
 #include "platform/os/os_time.h"
 #include "platform/os/os_window.h"
 
+// Last: Xlib's macros (None, Bool...) must not reach the headers above.
+#include "platform/os/x11/x11_native.h"
+
 extern char** environ;
 
 namespace pirn_test {
@@ -161,10 +164,15 @@ bool GuiWindow::Open(const std::string& title, int width, int height) {
     if (!HasDisplay() || !pirn::OsInit()) return false;
     if (!pirn::OsSetWindow(width, height, title.c_str(), 0, 0)) return false;
     state.title = title;
-    state.open = true;
-    // Let the server map the window and hand out its first events.
-    PumpFor(0.2);
-    return true;
+    // The window is mapped, and the events of its first showing are handed
+    // out, before a test looks at it.
+    state.open = PumpUntil([] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(pirn::OsX11Display(), pirn::OsX11Window(), &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    });
+    SyncWithServer();
+    return state.open;
 }
 
 bool GuiWindow::IsOpen() { return Window().open; }
@@ -191,12 +199,9 @@ bool PumpUntil(const std::function<bool()>& done, double limitSeconds) {
     return true;
 }
 
-void PumpFor(double seconds) {
-    const double end = pirn::OsGetTime() + seconds;
-    while (pirn::OsGetTime() < end) {
-        pirn::OsPollEvents();
-        pirn::OsSleep(0.005);
-    }
+void SyncWithServer() {
+    if (Display* display = pirn::OsX11Display()) XSync(display, False);
+    pirn::OsPollEvents();
 }
 
 bool Xdotool(std::vector<std::string> args) {

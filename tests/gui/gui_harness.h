@@ -46,8 +46,12 @@ public:
 // Polls the platform until done() holds or the time limit passes (a safety
 // limit, not a measurement). Returns done().
 bool PumpUntil(const std::function<bool()>& done, double limitSeconds = 10.0);
-// Polls for a while, for events that must NOT come.
-void PumpFor(double seconds);
+// Waits until the X server has handled every request the program has sent
+// (a round trip on the program's own connection), then hands the events
+// they caused to the program's handlers. After it, an event a request of
+// the program causes has arrived or never will: the wait for events that
+// must not come, and for what other clients should see of the window.
+void SyncWithServer();
 
 // Runs xdotool; every "{win}" in args becomes the window id. True on exit 0.
 bool Xdotool(std::vector<std::string> args);

@@ -57,16 +57,50 @@ void StopChildDialogs() {
     closedir(proc);
 }
 
-// Plays the user: once a window with the title shows, types keys into it.
-// A chooser that is not ready yet ignores them, so the keys are sent again
-// every two seconds until the dialog has gone.
+// The id of the shown (mapped) top-level window whose title matches the
+// pattern, "" while there is none.
+std::string ShownWindow(const std::string& title_pattern) {
+    std::string ids;
+    if (pirn_test::RunProgram({"xdotool", "search", "--onlyvisible", "--name", title_pattern}, &ids) != 0) return "";
+    return ids.substr(0, ids.find('\n'));
+}
+
+// The top-level window that holds the keyboard focus, "" when none does.
+std::string FocusedWindow() {
+    std::string id;
+    if (pirn_test::RunProgram({"xdotool", "getwindowfocus"}, &id) != 0) return "";
+    return id.substr(0, id.find('\n'));
+}
+
+using XdotoolRuns = std::vector<std::vector<std::string>>;
+
+// Runs xdotool once per run, every "{win}" replaced by the window id.
+void RunXdotool(XdotoolRuns runs, const std::string& id) {
+    for (std::vector<std::string>& run : runs) {
+        for (std::string& arg : run) {
+            if (arg == "{win}") arg = id;
+        }
+        run.insert(run.begin(), "xdotool");
+        pirn_test::RunProgram(run);
+    }
+}
+
+// Plays the user: once a window with the title is shown and holds the
+// keyboard focus (xdotool then sends keys as the keyboard does), types into
+// it, then answers it (Enter, a click) at every look until it has gone.
+// The typing goes in once: typed again while the chooser still checks a
+// name in the background, it would change the name under it. The answer
+// is given again because a chooser still busy with the typed name misses
+// it, and answering twice is harmless. Only when the focus has left the
+// dialog, so keys may have gone elsewhere, is it focused and typed into
+// again.
 class DialogUser {
 public:
-    DialogUser(std::string title, std::vector<std::vector<std::string>> xdotool_runs)
-        : title_(std::move(title)), runs_(std::move(xdotool_runs)) {}
-    // Runs an action of its own on the window (given its id) instead.
-    DialogUser(std::string title, std::function<void(const std::string&)> action)
-        : title_(std::move(title)), action_(std::move(action)) {}
+    DialogUser(std::string title, XdotoolRuns typing, XdotoolRuns answer)
+        : title_(std::move(title)), typing_(std::move(typing)), answer_runs_(std::move(answer)) {}
+    // Answers with an action of its own on the window (given its id).
+    DialogUser(std::string title, std::function<void(const std::string&)> answer)
+        : title_(std::move(title)), answer_(std::move(answer)) {}
 
     void Frame() {
         ++frames_;
@@ -78,14 +112,11 @@ public:
             StopChildDialogs();
             return;
         }
-        if (Now() < next_try_) return;
-        next_try_ = Now() + 2.0;
-        std::string ids;
-        if (pirn_test::RunProgram({"xdotool", "search", "--name", title_}, &ids) != 0 || ids.empty()) {
-            next_try_ = Now() + 0.2;
-            return;
-        }
-        const std::string id = ids.substr(0, ids.find('\n'));
+        // Each look starts xdotool: not at every frame.
+        if (Now() < next_look_) return;
+        next_look_ = Now() + 0.2;
+        const std::string id = ShownWindow(title_);
+        if (id.empty()) return;  // not shown yet, or answered
         if (first_seen_ == 0) first_seen_ = Now();
         if (Now() - first_seen_ > 60) {
             // The keys never took: close the dialog so the test fails
@@ -93,26 +124,23 @@ public:
             pirn_test::RunProgram({"xdotool", "windowkill", id});
             return;
         }
-        pirn_test::RunProgram({"xdotool", "windowfocus", "--sync", id});
-        if (action_) {
-            action_(id);
-            return;
+        if (id != typed_into_ || FocusedWindow() != id) {
+            if (pirn_test::RunProgram({"xdotool", "windowfocus", "--sync", id}) != 0 || FocusedWindow() != id) return;
+            RunXdotool(typing_, id);
+            typed_into_ = id;
         }
-        for (std::vector<std::string> run : runs_) {
-            for (std::string& arg : run) {
-                if (arg == "{win}") arg = id;
-            }
-            run.insert(run.begin(), "xdotool");
-            pirn_test::RunProgram(run);
-        }
+        if (answer_) answer_(id);
+        else RunXdotool(answer_runs_, id);
     }
     int frames() const { return frames_; }
 
 private:
     std::string title_;
-    std::vector<std::vector<std::string>> runs_;
-    std::function<void(const std::string&)> action_;
-    double next_try_ = 0;
+    XdotoolRuns typing_;
+    XdotoolRuns answer_runs_;
+    std::function<void(const std::string&)> answer_;
+    std::string typed_into_;  // the window the typing went to
+    double next_look_ = 0;
     double started_ = 0;
     double first_seen_ = 0;
     int frames_ = 0;
@@ -132,19 +160,19 @@ protected:
         // it; later tests of the suite expect it on the program window.
         if (pirn_test::GuiWindow::IsOpen() && !pirn_test::GuiWindow::XWindowId().empty()) {
             pirn_test::RunProgram({"xdotool", "windowfocus", "--sync", pirn_test::GuiWindow::XWindowId()});
-            pirn_test::PumpFor(0.05);
+            pirn_test::SyncWithServer();
         }
         SetNativeDialogBackend(nullptr);
         SetNativeDialogModeHook(nullptr);
         SetNativeDialogFrameHook(nullptr);
     }
-    // Location bar, its text replaced by the path, then Enter.
-    static std::vector<std::vector<std::string>> TypePath(const std::string& path) {
+    // Location bar, its text replaced by the path.
+    static XdotoolRuns TypePath(const std::string& path) {
         return {{"key", "--window", "{win}", "ctrl+l"},
                 {"key", "--window", "{win}", "ctrl+a"},
-                {"type", "--window", "{win}", "--delay", "10", path},
-                {"key", "--window", "{win}", "Return"}};
+                {"type", "--window", "{win}", "--delay", "10", path}};
     }
+    static XdotoolRuns Enter() { return {{"key", "--window", "{win}", "Return"}}; }
 
     std::vector<bool> modes_;
     pirn_test::TempDir dir_;
@@ -152,7 +180,7 @@ protected:
 
 TEST_F(NativeDialogGuiTest, OpenFileWhileFramesKeepComing) {
     pirn_test::WriteAll(dir_.file("IMG.PNG"), std::string("x"));
-    DialogUser user("Open Picture", TypePath(dir_.file("IMG.PNG")));
+    DialogUser user("^Open Picture$", TypePath(dir_.file("IMG.PNG")), Enter());
     SetNativeDialogFrameHook([&] { user.Frame(); });
 
     std::string path = dir_.file("");
@@ -166,9 +194,8 @@ TEST_F(NativeDialogGuiTest, OpenFileWhileFramesKeepComing) {
 
 TEST_F(NativeDialogGuiTest, SaveAppendsTheExtensionThenAsksTheExtraChoice) {
     // The file chooser, then the list of the extra box, each its own window.
-    DialogUser chooser("^Export Plate$", TypePath(dir_.file("plate")));
-    DialogUser list("^Export Plate - Mode$", {{"windowfocus", "--sync", "{win}"},
-                                              {"key", "--window", "{win}", "Tab", "Tab", "Return"}});
+    DialogUser chooser("^Export Plate$", TypePath(dir_.file("plate")), Enter());
+    DialogUser list("^Export Plate - Mode$", {{"key", "--window", "{win}", "Tab", "Tab"}}, Enter());
     SetNativeDialogFrameHook([&] {
         chooser.Frame();
         list.Frame();

@@ -32,7 +32,8 @@ protected:
         ASSERT_TRUE(pirn_test::GuiWindow::Open("Pirn GUI Test", kWidth, kHeight));
         ASSERT_FALSE(pirn_test::GuiWindow::XWindowId().empty()) << "window not found by title";
         InputRecorder::Install();
-        pirn_test::PumpFor(0.05);
+        // What the window got before the test is not the test's.
+        pirn_test::SyncWithServer();
         InputRecorder::Clear();
     }
 
@@ -161,8 +162,14 @@ TEST_F(WindowInputTest, DragReportsPressMotionAndRelease) {
 }
 
 TEST_F(WindowInputTest, WarpingThePointerIsNotReportedAsMotion) {
+    // From inside the window: a pointer coming in from outside is reported
+    // where it enters, warped or not.
+    ASSERT_TRUE(Xdotool({"mousemove", "--window", "{win}", "100", "100"}));
+    ASSERT_TRUE(PumpUntil([] { return InputRecorder::Has(RelayedInput::Move, 100, 100); }))
+        << InputRecorder::Describe();
+    InputRecorder::Clear();
     OsSetMousePos(310, 220);
-    pirn_test::PumpFor(0.2);
+    pirn_test::SyncWithServer();
     int x = 0, y = 0;
     OsGetMousePos(&x, &y);
     EXPECT_EQ(x, 310);
@@ -177,7 +184,7 @@ TEST_F(WindowInputTest, LockedPointerReportsMotionFromTheWarpPoint) {
     ASSERT_TRUE(PumpUntil([] { return InputRecorder::Has(RelayedInput::Move, 300, 200); }));
     OsSetPointerLock(1);
     OsSetMousePos(kWidth / 2, kHeight / 2);
-    pirn_test::PumpFor(0.1);
+    pirn_test::SyncWithServer();
     InputRecorder::Clear();
     ASSERT_TRUE(Xdotool({"mousemove_relative", "--", "15", "-7"}));
     EXPECT_TRUE(PumpUntil([] { return InputRecorder::HasKind(RelayedInput::Move); }));
@@ -186,7 +193,7 @@ TEST_F(WindowInputTest, LockedPointerReportsMotionFromTheWarpPoint) {
     EXPECT_EQ(moves.back().a, kWidth / 2 + 15) << InputRecorder::Describe();
     EXPECT_EQ(moves.back().b, kHeight / 2 - 7) << InputRecorder::Describe();
     OsSetPointerLock(0);
-    pirn_test::PumpFor(0.05);
+    pirn_test::SyncWithServer();
 }
 
 TEST_F(WindowInputTest, CloseRequestReachesTheCallbackAndCanBeVetoed) {
@@ -213,7 +220,7 @@ TEST_F(WindowInputTest, ResizeReportsTheNewDrawableSize) {
 
 TEST_F(WindowInputTest, TitleIconCursorsAndDesktopServices) {
     OsSetWindowTitle("Pirn GUI Test renamed");
-    pirn_test::PumpFor(0.05);
+    pirn_test::SyncWithServer();
     std::string name;
     pirn_test::RunProgram({"xdotool", "getwindowname", pirn_test::GuiWindow::XWindowId()}, &name);
     EXPECT_EQ(name, "Pirn GUI Test renamed\n");
@@ -221,7 +228,7 @@ TEST_F(WindowInputTest, TitleIconCursorsAndDesktopServices) {
 
     // The drawn icon reaches the window in several sizes.
     OsSetWindowIcon(nullptr, 0, 0);
-    pirn_test::PumpFor(0.05);
+    pirn_test::SyncWithServer();
     if (pirn_test::HaveProgram("xprop")) {
         std::string icon;
         pirn_test::RunProgram({"xprop", "-id", pirn_test::GuiWindow::XWindowId(), "_NET_WM_ICON"}, &icon);
@@ -237,7 +244,7 @@ TEST_F(WindowInputTest, TitleIconCursorsAndDesktopServices) {
     OsSetPointerLock(1);
     OsSetPointerLock(0);
     OsBeep();
-    pirn_test::PumpFor(0.05);
+    pirn_test::SyncWithServer();
 
     int x = -1, y = -1, w = 0, h = 0;
     OsGetWorkArea(&x, &y, &w, &h);
