@@ -192,12 +192,15 @@ protected:
     }
 
     // Alt+F4, the quit confirmation shows, Return confirms; the program ends
-    // with status 0.
+    // with status 0. (Told by the window report, not by the screen: a box
+    // closed just before may still be fading, and the dimming would be
+    // measured against it.)
     void Quit(const std::string& window) {
-        const Screenshot before = CaptureWindow(window);
         ASSERT_TRUE(Keys(window, {"alt+F4"}));
-        Screenshot now;
-        ASSERT_TRUE(WaitForQuitBox(window, before, true, &now)) << "no quit confirmation";
+        const WindowReport asked = WaitForWindows("the quit confirmation", [](const WindowReport& r) {
+            return r.modal == "MessageBoxWindow" && r.FindTitle("Really Quit Pirn?");
+        });
+        ASSERT_TRUE(asked.FindTitle("Really Quit Pirn?")) << "no quit confirmation";
         ASSERT_TRUE(Keys(window, {"Return"}));
         EXPECT_EQ(WaitForExit(), 0) << Output();
     }
