@@ -198,7 +198,9 @@ protected:
     }
 
     // Alt+F4, the quit confirmation shows, Return confirms; the program ends
-    // with status 0.
+    // with status 0. (Told by the window report, not by the screen: a box
+    // closed just before may still be fading, and the dimming would be
+    // measured against it.)
     void Quit(const std::string& window) {
         ASSERT_TRUE(Keys(window, {"alt+F4"}));
         const auto asking = [](const WindowReport& r) {
