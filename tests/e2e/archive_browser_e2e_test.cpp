@@ -182,9 +182,10 @@ TEST_F(ArchiveBrowserE2eTest, TheWorkingSetIsKeptAcrossARestart) {
     ASSERT_TRUE(Type(window, "Mesh Cam"));
     // The search has run to its end (its prefix cleared) on a mesh row:
     // "Mesh " matched, "Mesh C" did not when the campaign is inactive.
-    const WindowReport searched = WaitForWindows("the search for \"Mesh Cam\" ended on a mesh", [](const WindowReport& r) {
-        return r.focusIsList && r.listTyped.empty() && StartsWithNoCase(r.listCurrent, "Mesh ");
-    });
+    const WindowReport searched =
+        WaitForWindows("the search for \"Mesh Cam\" ended on a mesh", [](const WindowReport& r) {
+            return r.focusIsList && r.listTyped.empty() && StartsWithNoCase(r.listCurrent, "Mesh ");
+        });
     EXPECT_FALSE(StartsWithNoCase(searched.listCurrent, "Mesh Cam")) << "the inactive campaign's mesh is listed";
 
     // Activated again (inactive list: two tabs), the tree shows the

@@ -175,20 +175,38 @@ protected:
     // Type-ahead in the focused list: waits until the list's last search
     // has ended (its typed prefix cleared, half a second after the last
     // key), types the prefix and waits until the current row starts with it.
+    // A search seen to end without a match is typed again (a few times):
+    // the row may be listed only later (a list filled after start, a tree
+    // that reads a changed folder).
     bool Find(const std::string& window, const std::string& prefix) const {
-        const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
-            return r.focusIsList && r.listTyped.empty();
-        });
-        if (!ready.focusIsList) return false;
-        if (!Type(window, prefix)) {
-            ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
-            return false;
+        const auto ready = [](const WindowReport& r) { return r.focusIsList && r.listTyped.empty(); };
+        const auto matches = [&](const WindowReport& r) {
+            return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
+        };
+        WindowReport last;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            last = WaitForWindows("a focused list with no search running", ready);
+            if (!ready(last)) return false;
+            if (!Type(window, prefix)) {
+                ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
+                return false;
+            }
+            bool typedSeen = false, ended = false;
+            WaitUntil(
+                [&] {
+                    last = Windows();
+                    if (last.serial == 0) return false;
+                    typedSeen = typedSeen || !last.listTyped.empty();
+                    ended = typedSeen && last.listTyped.empty();
+                    return matches(last) || ended;
+                },
+                60.0);
+            if (matches(last)) return true;
+            if (!ended) break;
         }
-        const WindowReport found = WaitForWindows("the focused list's current row to start with \"" + prefix + "\"",
-                                                  [&](const WindowReport& r) {
-                                                      return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
-                                                  });
-        return found.focusIsList && StartsWithNoCase(found.listCurrent, prefix);
+        ADD_FAILURE() << "waited for the focused list's current row to start with \"" << prefix
+                      << "\"; the program reports " << last.Describe();
+        return false;
     }
     // Selects a tag row of the browser's tree (focused): its group row by
     // name, opened, then the row.
