@@ -52,7 +52,10 @@ protected:
     void BackToBrowser(const std::string& window) {
         ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(kTitleX),
                                      std::to_string(kTitleY), "click", "1"}));
-        SleepSeconds(0.3);
+        const WindowReport back = WaitForWindows("the focus back in the browser's tree", [](const WindowReport& r) {
+            return r.focusWindow == "Archive Browser" && r.focusIsList && r.modal == "-";
+        });
+        ASSERT_TRUE(back.focusIsList);
     }
 
     // The middle of the selected row of an archive list (the focused
@@ -71,23 +74,30 @@ protected:
     }
 
     // Right-clicks the selected item of the focused archive list and picks
-    // the menu entry with that index.
-    void ArchiveMenu(const std::string& window, int entry) {
+    // the menu entry with that title once the menu shows; waits until the
+    // menu has gone and the list has the focus again.
+    void ArchiveMenu(const std::string& window, const std::string& entry) {
         int y = -1;
-        ASSERT_TRUE(WaitUntil([&] { return (y = SelectedListRowY(CaptureWindow(window))) >= 0; }))
+        ASSERT_TRUE(WaitUntil([&] { return (y = SelectedListRowY(CaptureWindow(window))) >= 0; }, 60.0))
             << "no selected archive";
         ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(kListColumnX),
                                      std::to_string(y), "click", "3"}));
-        SleepSeconds(0.5);
-        std::vector<std::string> keys(size_t(entry) + 1, "Down");
-        keys.push_back("Return");
-        ASSERT_TRUE(Keys(window, keys));
-        SleepSeconds(0.5);
+        const WindowReport menu = WaitForWindows("the archive menu with \"" + entry + "\"", [&](const WindowReport& r) {
+            const ReportedWindow* item = r.Find("MenuItem", entry);
+            return r.modal == "MenuItem" && item && item->visible;
+        });
+        const ReportedWindow* item = menu.Find("MenuItem", entry);
+        ASSERT_TRUE(item && item->visible);
+        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(item->x + item->width / 2),
+                                     std::to_string(item->y + item->height / 2), "click", "1"}));
+        WaitForWindows("the archive menu gone", [](const WindowReport& r) { return r.modal == "-" && r.focusIsList; });
     }
 
     std::string Local(const std::string& relative) const { return game_ + "/local/" + relative; }
-    bool WaitForFile(const std::string& path, bool present = true) {
-        return WaitUntil([&] { return Exists(path) == present; }, 10.0);
+    bool WaitForGone(const std::string& path) {
+        const bool gone = WaitUntil([&] { return !Exists(path); }, 60.0);
+        EXPECT_TRUE(gone) << "waited 60 s for " << path << " to go";
+        return gone;
     }
     static std::string HeaderName(const std::vector<uint8_t>& file) {
         return file.size() < 64 ? "" : std::string(reinterpret_cast<const char*>(&file[4]));
@@ -96,12 +106,20 @@ protected:
         return file.size() < 64 ? 0 : pirn::fixture::ReadU32(file, 40);
     }
 
-    // The screen dims behind a message box.
-    bool WaitForBox(const std::string& window, const Screenshot& before, const std::string& name) {
-        Screenshot now;
-        const bool shown = WaitForQuitBox(window, before, true, &now);
-        if (shown) Shot(window, name);
-        return shown;
+    // Waits for a message box (of that title, when given) holding the
+    // input, and keeps a screenshot of it.
+    bool WaitForBox(const std::string& window, const std::string& title, const std::string& name) {
+        const auto shown = [&](const WindowReport& r) {
+            const ReportedWindow* box = r.Find("MessageBoxWindow", title);
+            return box && box->visible && r.modal == "MessageBoxWindow";
+        };
+        const bool up = shown(WaitForWindows("a message box \"" + title + "\"", shown));
+        if (up) Shot(window, name);
+        return up;
+    }
+    // Waits until no box or menu holds the input.
+    void WaitForNoBox() {
+        WaitForWindows("no box holding the input", [](const WindowReport& r) { return r.modal == "-"; });
     }
 
 };
@@ -125,13 +143,16 @@ TEST_F(ArchiveBrowserE2eTest, StartsOnTheDemoGameWithTheBrowserAndItsTagTree) {
     // All groups shown, the texts opened: local copies in orange (dimmed
     // while text tags have no editor in this program).
     ASSERT_TRUE(Keys(window, {"ctrl+t"}));
-    Find(window, "Text (");
+    ASSERT_TRUE(Find(window, "Text ("));
     ASSERT_TRUE(Keys(window, {"Right"}));
     Screenshot shot;
-    EXPECT_TRUE(WaitUntil([&] {
-        shot = CaptureWindow(window);
-        return CountPixels(shot, Orange) + CountPixels(shot, DimmedOrange) > 30;
-    })) << "no local copy listed in orange";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            shot = CaptureWindow(window);
+            return CountPixels(shot, Orange) + CountPixels(shot, DimmedOrange) > 30;
+        },
+        60.0))
+        << "no local copy listed in orange";
     Shot(window, "archive-browser-texts");
     Quit(window);
     EXPECT_EQ(Log().back(), "Graceful shutdown complete");
@@ -142,29 +163,38 @@ TEST_F(ArchiveBrowserE2eTest, TheWorkingSetIsKeptAcrossARestart) {
     ASSERT_FALSE(window.empty());
     // Tree -> active list; the campaign archive goes inactive.
     ASSERT_TRUE(Keys(window, {"Tab"}));
-    Find(window, "camp");
-    ArchiveMenu(window, 1);  // "Deactivate Selection"
+    ASSERT_TRUE(Find(window, "camp"));
+    ArchiveMenu(window, "Deactivate Selection");
     Shot(window, "campaign-deactivated");
     Quit(window);
     EXPECT_EQ(PrefLine("CodexWorkingSet"), "\"zarnhold;terrain;Caf\\xC3\\xA9\\\\; Night Pack;Demo Addon;\"");
 
-    // After a restart the campaign's own tags are not listed: its mesh
-    // cannot be found, so nothing is copied.
+    // After a restart the campaign's own tags are not listed: looking for
+    // its mesh in the open Meshes group ends on another mesh.
     window = StartProgram();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(Keys(window, {"ctrl+t"}));
-    FindTag(window, "Meshes", "Mesh Cam");
-    ASSERT_TRUE(Keys(window, {"ctrl+k"}));
-    SleepSeconds(1.0);
-    EXPECT_FALSE(Exists(Local("Meshes/Mesh Campaign")));
+    ASSERT_TRUE(Find(window, "Meshes"));
+    ASSERT_TRUE(Keys(window, {"Right"}));
+    WaitForWindows("the search for the group ended", [](const WindowReport& r) {
+        return r.focusIsList && r.listTyped.empty();
+    });
+    ASSERT_TRUE(Type(window, "Mesh Cam"));
+    // The search has run to its end (its prefix cleared) on a mesh row:
+    // "Mesh " matched, "Mesh C" did not when the campaign is inactive.
+    const WindowReport searched =
+        WaitForWindows("the search for \"Mesh Cam\" ended on a mesh", [](const WindowReport& r) {
+            return r.focusIsList && r.listTyped.empty() && StartsWithNoCase(r.listCurrent, "Mesh ");
+        });
+    EXPECT_FALSE(StartsWithNoCase(searched.listCurrent, "Mesh Cam")) << "the inactive campaign's mesh is listed";
 
     // Activated again (inactive list: two tabs), the tree shows the
     // campaign and its mesh can be copied.
     ASSERT_TRUE(Keys(window, {"Tab", "Tab"}));
-    Find(window, "camp");
-    ArchiveMenu(window, 1);  // "Activate Selection"
+    ASSERT_TRUE(Find(window, "camp"));
+    ArchiveMenu(window, "Activate Selection");
     ASSERT_TRUE(Keys(window, {"Tab"}));
-    FindTag(window, "Meshes", "Mesh Cam");
+    ASSERT_TRUE(FindTag(window, "Meshes", "Mesh Cam"));
     ASSERT_TRUE(Keys(window, {"ctrl+k"}));
     EXPECT_TRUE(WaitForFile(Local("Meshes/Mesh Campaign")));
     EXPECT_EQ(HeaderName(ReadAll(Local("Meshes/Mesh Campaign"))), "Mesh Campaign");
@@ -179,46 +209,47 @@ TEST_F(ArchiveBrowserE2eTest, TagCommandsChangeTheLocalFolder) {
     ASSERT_TRUE(Keys(window, {"ctrl+t"}));
 
     // Copy to local: the campaign's copy of Unit Beta lands in local/Units/.
-    FindTag(window, "Units", "Unit Beta");
+    ASSERT_TRUE(FindTag(window, "Units", "Unit Beta"));
     ASSERT_TRUE(Keys(window, {"ctrl+k"}));
     ASSERT_TRUE(WaitForFile(Local("Units/Unit Beta")));
     EXPECT_EQ(HeaderName(ReadAll(Local("Units/Unit Beta"))), "Unit Beta");
 
     // Rename and re-id in the info window; Control+S applies.
     ASSERT_TRUE(Keys(window, {"ctrl+i"}));
-    SleepSeconds(0.5);
+    ASSERT_EQ(WaitForFocusIn("Tag Info: Unit Beta").focusWindow, "Tag Info: Unit Beta");
     ASSERT_TRUE(Keys(window, {"ctrl+a"}));
     ASSERT_TRUE(Type(window, "Unit Renamed"));
     ASSERT_TRUE(Keys(window, {"Tab"}));  // the subgroup, all selected
     ASSERT_TRUE(Type(window, "rn01"));
+    // Changed, not yet applied: a star in the title.
+    WaitForFocusIn("Tag Info: Unit Renamed*");
     Shot(window, "tag-info");
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
     ASSERT_TRUE(WaitForFile(Local("Units/Unit Renamed")));
-    EXPECT_TRUE(WaitForFile(Local("Units/Unit Beta"), false));
+    EXPECT_TRUE(WaitForGone(Local("Units/Unit Beta")));
     const std::vector<uint8_t> renamed = ReadAll(Local("Units/Unit Renamed"));
     EXPECT_EQ(HeaderName(renamed), "Unit Renamed");
     EXPECT_EQ(HeaderId(renamed), pirn::fixture::FourCC("rn01"));
     ASSERT_TRUE(Keys(window, {"ctrl+w"}));  // closes the info window
+    WaitForWindows("the info window closed", [](const WindowReport& r) { return !r.Has("TagInfoWindow"); });
 
     // Duplicate: the name asked is "<name> copy"; Enter takes it.
     BackToBrowser(window);
-    Find(window, "Unit Renamed");
-    const Screenshot beforeDuplicate = CaptureWindow(window);
+    ASSERT_TRUE(Find(window, "Unit Renamed"));
     ASSERT_TRUE(Keys(window, {"ctrl+d"}));
-    ASSERT_TRUE(WaitForBox(window, beforeDuplicate, "duplicate-name"));
+    ASSERT_TRUE(WaitForBox(window, "Enter Name for Duplicate Tag", "duplicate-name"));
     ASSERT_TRUE(Keys(window, {"Return"}));
     ASSERT_TRUE(WaitForFile(Local("Units/Unit Renamed copy")));
     EXPECT_EQ(HeaderName(ReadAll(Local("Units/Unit Renamed copy"))), "Unit Renamed copy");
 
     // Delete asks first; "Delete" is the first button.
-    SleepSeconds(0.5);
-    Find(window, "Unit Renamed copy");
-    const Screenshot beforeDelete = CaptureWindow(window);
+    WaitForNoBox();
+    ASSERT_TRUE(Find(window, "Unit Renamed copy"));
     ASSERT_TRUE(Keys(window, {"Delete"}));
-    ASSERT_TRUE(WaitForBox(window, beforeDelete, "confirm-deletion"));
+    ASSERT_TRUE(WaitForBox(window, "Confirm Deletion", "confirm-deletion"));
     EXPECT_TRUE(Exists(Local("Units/Unit Renamed copy")));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    EXPECT_TRUE(WaitForFile(Local("Units/Unit Renamed copy"), false));
+    EXPECT_TRUE(WaitForGone(Local("Units/Unit Renamed copy")));
     EXPECT_TRUE(Exists(Local("Units/Unit Renamed")));
 
     // A tag file another program puts into the local folder is listed once
@@ -229,15 +260,16 @@ TEST_F(ArchiveBrowserE2eTest, TagCommandsChangeTheLocalFolder) {
     header.id = pirn::fixture::FourCC("drop");
     WriteAll(Local("Units/Dropped Unit"), pirn::fixture::TagFileBytes(header, {1, 2, 3}));
     ASSERT_TRUE(Keys(window, {"Tab"}));
-    Find(window, "com");
-    Find(window, "loc");
+    ASSERT_TRUE(Find(window, "com"));
+    ASSERT_TRUE(Find(window, "loc"));
     ASSERT_TRUE(Keys(window, {"Tab", "Tab"}));
-    FindTag(window, "Units", "Dropped");
-    const Screenshot beforeCopy = Shot(window, "dropped-tag-found");
+    ASSERT_TRUE(FindTag(window, "Units", "Dropped"));
+    Shot(window, "dropped-tag-found");
     ASSERT_TRUE(Keys(window, {"ctrl+d"}));
-    ASSERT_TRUE(WaitForBox(window, beforeCopy, "duplicate-dropped"));
+    ASSERT_TRUE(WaitForBox(window, "Enter Name for Duplicate Tag", "duplicate-dropped"));
     ASSERT_TRUE(Keys(window, {"Return"}));
     EXPECT_TRUE(WaitForFile(Local("Units/Dropped Unit copy")));
+    WaitForNoBox();
     Shot(window, "local-tags");
     Quit(window);
 }
@@ -248,34 +280,31 @@ TEST_F(ArchiveBrowserE2eTest, ATagOpenInAnEditorIsNeitherDeletedNorRenamed) {
     const std::string window = StartProgram(probe);
     ASSERT_FALSE(window.empty());
     // Text tags have an editor here: the group is listed without Ctrl+T.
-    FindTag(window, "Text (", "Text Alpha");
+    ASSERT_TRUE(FindTag(window, "Text (", "Text Alpha"));
     ASSERT_TRUE(Keys(window, {"Return"}));  // opens it
-    SleepSeconds(1.0);
+    ASSERT_EQ(WaitForFocusIn("Text Alpha").focusWindow, "Text Alpha") << "no editor came up";
     Shot(window, "tag-open-in-editor");
     BackToBrowser(window);
 
     const std::vector<uint8_t> original = ReadAll(Local("Text/Text Alpha"));
     ASSERT_FALSE(original.empty());
-    Screenshot before = CaptureWindow(window);
     ASSERT_TRUE(Keys(window, {"Delete"}));
-    ASSERT_TRUE(WaitForBox(window, before, "confirm-deletion-in-use"));
+    ASSERT_TRUE(WaitForBox(window, "Confirm Deletion", "confirm-deletion-in-use"));
     ASSERT_TRUE(Keys(window, {"Return"}));  // "Delete"
-    SleepSeconds(1.0);
-    Shot(window, "cannot-delete-in-use");
+    ASSERT_TRUE(WaitForBox(window, "Can't delete tag.", "cannot-delete-in-use"));
     ASSERT_TRUE(Keys(window, {"Return"}));  // "OK" to "'Text Alpha' is still being used by Pirn."
-    SleepSeconds(0.5);
+    WaitForNoBox();
     EXPECT_EQ(ReadAll(Local("Text/Text Alpha")), original);
 
     // Renaming it in the info window is refused with the in-use message.
     ASSERT_TRUE(Keys(window, {"ctrl+i"}));
-    SleepSeconds(0.5);
+    ASSERT_EQ(WaitForFocusIn("Tag Info: Text Alpha").focusWindow, "Tag Info: Text Alpha");
     ASSERT_TRUE(Keys(window, {"ctrl+a"}));
     ASSERT_TRUE(Type(window, "Renamed Alpha"));
-    before = CaptureWindow(window);
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitForBox(window, before, "cannot-rename-in-use"));
+    ASSERT_TRUE(WaitForBox(window, "", "cannot-rename-in-use"));
     ASSERT_TRUE(Keys(window, {"Return"}));
-    SleepSeconds(0.5);
+    WaitForNoBox();
     EXPECT_FALSE(Exists(Local("Text/Renamed Alpha")));
     EXPECT_EQ(ReadAll(Local("Text/Text Alpha")), original);
 }

@@ -184,18 +184,15 @@ protected:
             [&](const WindowReport& r) { return r.pointerX == sx && r.pointerY == sy; });
         ASSERT_EQ(at.pointerX, sx);
     }
-    // Clicks where the pointer is (with a key held); the program takes it
-    // in order with the keys and moves after it.
-    void ClickHere(const std::string& window, const std::string& held = "", int button = 1) {
-        std::vector<std::string> args;
-        if (!held.empty()) args.insert(args.end(), {"keydown", "--window", "{win}", held});
-        args.insert(args.end(), {"click", "--window", "{win}", std::to_string(button)});
-        if (!held.empty()) args.insert(args.end(), {"keyup", "--window", "{win}", held});
-        ASSERT_TRUE(Xdotool(window, args));
-    }
+    // Moves there and clicks (with a key held); the program takes the
+    // click in order with the keys and moves after it.
     void ClickAt(const std::string& window, int x, int y, const std::string& held = "") {
         MoveTo(window, x, y);
-        ClickHere(window, held);
+        std::vector<std::string> args;
+        if (!held.empty()) args.insert(args.end(), {"keydown", "--window", "{win}", held});
+        args.insert(args.end(), {"click", "--window", "{win}", "1"});
+        if (!held.empty()) args.insert(args.end(), {"keyup", "--window", "{win}", held});
+        ASSERT_TRUE(Xdotool(window, args));
     }
 
     // A client pixel left of the Brush List whose ray meets the mesh and
@@ -245,7 +242,8 @@ protected:
     static bool IsWholeBmp(const std::string& path) {
         const std::vector<uint8_t> bytes = ReadAll(path);
         if (bytes.size() < 6 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-        const size_t declared = size_t(bytes[2]) | size_t(bytes[3]) << 8 | size_t(bytes[4]) << 16 | size_t(bytes[5]) << 24;
+        const size_t declared =
+            size_t(bytes[2]) | size_t(bytes[3]) << 8 | size_t(bytes[4]) << 16 | size_t(bytes[5]) << 24;
         return bytes.size() == declared;
     }
 

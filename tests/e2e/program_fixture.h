@@ -216,36 +216,39 @@ protected:
     // Type-ahead in the focused list: waits until the list's last search
     // has ended (its typed prefix cleared, half a second after the last
     // key), types the prefix and waits until the current row starts with it.
-    // The list times that half second as it takes the keys: on a busy
-    // machine two of them may reach it further apart, and the search starts
-    // again from the middle of the prefix. A search that ended without the
-    // row is typed again, whole.
+    // A search seen to end without a match is typed again, whole (a few
+    // times): the row may be listed only later (a list filled after start,
+    // a tree that reads a changed folder), and the list times its half
+    // second as it takes the keys, so on a busy machine two of them may
+    // reach it further apart and start the search again mid-prefix.
     bool Find(const std::string& window, const std::string& prefix) const {
-        WindowReport now;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const WindowReport ready = WaitForWindows("a focused list with no search running", [](const WindowReport& r) {
-                return r.focusIsList && r.listTyped.empty();
-            });
-            if (!ready.focusIsList) return false;
+        const auto ready = [](const WindowReport& r) { return r.focusIsList && r.listTyped.empty(); };
+        const auto matches = [&](const WindowReport& r) {
+            return r.focusIsList && StartsWithNoCase(r.listCurrent, prefix);
+        };
+        WindowReport last;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            last = WaitForWindows("a focused list with no search running", ready);
+            if (!ready(last)) return false;
             if (!Type(window, prefix)) {
                 ADD_FAILURE() << "xdotool could not type \"" << prefix << "\"";
                 return false;
             }
-            bool started = false;
-            const bool ended = WaitUntil(
+            bool typedSeen = false, ended = false;
+            WaitUntil(
                 [&] {
-                    now = Windows();
-                    if (now.serial == 0 || !now.focusIsList) return false;
-                    if (StartsWithNoCase(now.listCurrent, prefix)) return true;
-                    if (!now.listTyped.empty()) started = true;
-                    return started && now.listTyped.empty();
+                    last = Windows();
+                    if (last.serial == 0) return false;
+                    typedSeen = typedSeen || !last.listTyped.empty();
+                    ended = typedSeen && last.listTyped.empty();
+                    return matches(last) || ended;
                 },
                 60.0);
-            if (StartsWithNoCase(now.listCurrent, prefix) && now.focusIsList) return true;
+            if (matches(last)) return true;
             if (!ended) break;
         }
         ADD_FAILURE() << "waited for the focused list's current row to start with \"" << prefix
-                      << "\"; the program reports " << now.Describe();
+                      << "\"; the program reports " << last.Describe();
         return false;
     }
     // Selects a tag row of the browser's tree (focused): its group row by

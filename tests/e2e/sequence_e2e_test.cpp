@@ -40,7 +40,7 @@ constexpr int kCell = 56;
 constexpr int kSequenceOpenedLeft = 112, kSequenceOpenedTop = kMenuBarHeight + 112;
 constexpr int kSequenceLeft = 64, kSequenceTop = kMenuBarHeight + 440;
 constexpr int kSequenceGridTop = kSequenceTop + kBorder + kTitleBar + 112;
-// A column through the Archive Browser's tree, right of every editor.
+// A column through the Archive Browser, right of every editor.
 constexpr int kTreeColumnX = 1000;
 
 class SequenceE2eTest : public PirnProgramTest {
@@ -115,9 +115,11 @@ protected:
         return path;
     }
 
+    // Clicks; a double click's two clicks go out at once, since the program
+    // pairs them only when it takes them within a fifth of a second.
     static bool Click(const std::string& window, int x, int y, int button = 1, int repeat = 1) {
         return Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y), "click",
-                                "--repeat", std::to_string(repeat), "--delay", "80", std::to_string(button)});
+                                "--repeat", std::to_string(repeat), "--delay", "1", std::to_string(button)});
     }
     // A press, a few moves and a release, as a hand drags: the program takes
     // them in order, however late.
@@ -281,19 +283,20 @@ TEST_F(SequenceE2eTest, ImportDragOntoAFrameMoveItsPointSaveAndReopen) {
     WaitForWindows("the collection editor and its sequence and frame editors closed", [](const WindowReport& r) {
         return !r.Has("X256Edit") && !r.Has("X256SequenceEdit") && !r.Has("X256SequenceFrameEdit");
     });
-    const Screenshot closed = Shot(window, "sequence-e2e-7-closed");
-    // A double click on the knight's row of the browser's tree (still
-    // selected: the blue row).
-    int row = -1;
-    for (int y = kMenuBarHeight + 40; y < closed.height && row < 0; ++y) {
-        const unsigned char* p = closed.At(kTreeColumnX, y);
-        if (p[2] > 180 && p[2] > p[0] + 60) row = y + 6;
-    }
-    ASSERT_GT(row, 0) << "no selected row in the tree";
-    ASSERT_TRUE(Click(window, kTreeColumnX, row, 1, 2));
-    const WindowReport reopened = WaitForWindows("the collection editor back with the focus", [](const WindowReport& r) {
-        return r.Has("X256Edit") && r.focusWindow.rfind("Demo Knight", 0) == 0;
+    Shot(window, "sequence-e2e-7-closed");
+    // The knight's row of the browser's tree is still the current one: a
+    // click on the browser's title bar gives the tree the focus, Return
+    // opens the row.
+    ASSERT_TRUE(Click(window, kTreeColumnX, kMenuBarHeight + 12));
+    const WindowReport tree = WaitForWindows("the browser's tree on the knight", [](const WindowReport& r) {
+        return r.focusWindow == "Archive Browser" && r.focusIsList && r.listCurrent == "Demo Knight";
     });
+    ASSERT_EQ(tree.listCurrent, "Demo Knight");
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    const WindowReport reopened =
+        WaitForWindows("the collection editor back with the focus", [](const WindowReport& r) {
+            return r.Has("X256Edit") && r.focusWindow.rfind("Demo Knight", 0) == 0;
+        });
     ASSERT_TRUE(reopened.Has("X256Edit")) << "the editor did not come back";
     std::remove(saved.c_str());
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
