@@ -331,10 +331,6 @@ protected:
         return false;
     }
 
-    static void SleepSeconds(double seconds) {
-        WaitUntil([] { return false; }, seconds);
-    }
-
     // xdotool key names, sent one after another to the window.
     static bool Keys(const std::string& window, const std::vector<std::string>& keys) {
         std::vector<std::string> args = {"key", "--window", "{win}", "--delay", "60"};
