@@ -82,14 +82,7 @@ protected:
             << "no selected archive";
         ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(kListColumnX),
                                      std::to_string(y), "click", "3"}));
-        const WindowReport menu = WaitForWindows("the archive menu with \"" + entry + "\"", [&](const WindowReport& r) {
-            const ReportedWindow* item = r.Find("MenuItem", entry);
-            return r.modal == "MenuItem" && item && item->visible;
-        });
-        const ReportedWindow* item = menu.Find("MenuItem", entry);
-        ASSERT_TRUE(item && item->visible);
-        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(item->x + item->width / 2),
-                                     std::to_string(item->y + item->height / 2), "click", "1"}));
+        ASSERT_TRUE(ClickPopupEntry(window, entry));
         WaitForWindows("the archive menu gone", [](const WindowReport& r) { return r.modal == "-" && r.focusIsList; });
     }
 

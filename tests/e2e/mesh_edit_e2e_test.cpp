@@ -217,14 +217,7 @@ protected:
     void ToolMenu(const std::string& window, int x, int y, const std::string& entry) {
         MoveTo(window, x, y);
         ASSERT_TRUE(Xdotool(window, {"click", "--window", "{win}", "3"}));
-        const WindowReport menu = WaitForWindows("the tool popup with \"" + entry + "\"", [&](const WindowReport& r) {
-            const ReportedWindow* item = r.Find("MenuItem", entry);
-            return r.modal == "MenuItem" && item && item->visible;
-        });
-        const ReportedWindow* item = menu.Find("MenuItem", entry);
-        ASSERT_TRUE(item && item->visible);
-        ASSERT_TRUE(Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(item->x + item->width / 2),
-                                     std::to_string(item->y + item->height / 2), "click", "1"}));
+        ASSERT_TRUE(ClickPopupEntry(window, entry));
     }
 
     // Without a window manager the focus stays where the chooser left it:

@@ -277,6 +277,20 @@ protected:
         return WaitForWindows("a frame drawn after report " + std::to_string(before.serial),
                               [&](const WindowReport& r) { return r.framesDrawn > before.framesDrawn; });
     }
+    // A popup menu's entry: waits until the program shows a popup holding
+    // the entry, keeps a screenshot of it when shotName is given, and
+    // clicks the entry's middle. False when it never showed.
+    bool ClickPopupEntry(const std::string& window, const std::string& entry, const std::string& shotName = "") {
+        const WindowReport menu = WaitForWindows("a popup menu with \"" + entry + "\"", [&](const WindowReport& r) {
+            const ReportedWindow* item = r.Find("MenuItem", entry);
+            return r.modal == "MenuItem" && item && item->visible;
+        });
+        const ReportedWindow* item = menu.Find("MenuItem", entry);
+        if (!item || !item->visible) return false;
+        if (!shotName.empty()) Shot(window, shotName);
+        return Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(item->x + item->width / 2),
+                                std::to_string(item->y + item->height / 2), "click", "1"});
+    }
     // Waits until a line of the program's log holds the text.
     bool WaitForLogLine(const std::string& text, double limitSeconds = 60.0) const {
         std::vector<std::string> lines;

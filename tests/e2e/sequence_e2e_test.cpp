@@ -153,19 +153,6 @@ protected:
         return changed;
     }
 
-    // Right-clicked menus: waits for the popup with that entry, keeps a
-    // screenshot of it and clicks the entry.
-    bool ChooseMenuEntry(const std::string& window, const std::string& entry, const std::string& shotName) {
-        const WindowReport menu = WaitForWindows("a popup menu with \"" + entry + "\"", [&](const WindowReport& r) {
-            const ReportedWindow* item = r.Find("MenuItem", entry);
-            return r.modal == "MenuItem" && item && item->visible;
-        });
-        const ReportedWindow* item = menu.Find("MenuItem", entry);
-        Shot(window, shotName);
-        return item && item->visible &&
-               Click(window, item->x + item->width / 2, item->y + item->height / 2);
-    }
-
     // Waits until a window of the class is shown (with the title, when
     // given) and returns it; one of no size, with a failure, when it never
     // showed.
@@ -202,7 +189,7 @@ TEST_F(SequenceE2eTest, ImportDragOntoAFrameMoveItsPointSaveAndReopen) {
     // the picture lands in the 17th cell (second row, eighth column).
     const Screenshot beforeImport = CaptureWindow(window);
     ASSERT_TRUE(Click(window, kGridLeft + kCell / 2, kGridTop + kCell / 2, 3));
-    ASSERT_TRUE(ChooseMenuEntry(window, "Add Bitmap(s) from File(s)", "sequence-e2e-2-menu"));
+    ASSERT_TRUE(ClickPopupEntry(window, "Add Bitmap(s) from File(s)", "sequence-e2e-2-menu"));
     ASSERT_TRUE(AnswerFileChooser("Import Bitmaps", picture));
     // Without a window manager the focus stays where the chooser left it.
     ASSERT_TRUE(Xdotool(window, {"windowfocus", "--sync", "{win}"}));
