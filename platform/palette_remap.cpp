@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/palette_cells.h"
@@ -22,13 +23,35 @@ void Spread(u8* pixel, const int* error, int share) {
 // Below this many pixels the cells would cost more to make than they save.
 constexpr size_t kPixelsForCells = 1u << 16;
 
+// Where the original picture steps by more than this in a channel (a hard
+// edge, heavy grain), the error spreads shrunk in proportion: spread whole,
+// it only smears colour across the step and adds to the grain; smooth
+// areas, where dithering shows what the palette lacks, keep all of it.
+constexpr int kContrastForWholeError = 64;
+
+// How far the original picture changes at a pixel: the largest step of
+// any channel to its right and lower neighbours.
+int LocalContrast(const u8* original, u32 x, u32 width, bool has_below, size_t stride) {
+    const u8* p = original + size_t(x) * 4;
+    int most = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (x + 1 < width) most = std::max(most, std::abs(p[c] - p[4 + c]));
+        if (has_below) most = std::max(most, std::abs(p[c] - p[stride + c]));
+    }
+    return most;
+}
+
 // Maps one pixel to its nearest palette entry and spreads the error.
 template <typename Nearest>
-void DitherPixel(u8* row, u8* below, u32 x, u32 width, const u8* palette, Nearest& nearest, u8* o, int out_bpp) {
+void DitherPixel(u8* row, u8* below, const u8* original, u32 x, u32 width, const u8* palette, Nearest& nearest,
+                 u8* o, int out_bpp) {
     u8* p = row + size_t(x) * 4;
     const u8 entry = nearest(p[0], p[1], p[2]);
     const u8* c = palette + size_t(entry) * 3;
     int error[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+    const int contrast = LocalContrast(original, x, width, below != nullptr, size_t(width) * 4);
+    if (contrast > kContrastForWholeError)
+        for (int& e : error) e = e * kContrastForWholeError / contrast;
     p[0] = c[0];
     p[1] = c[1];
     p[2] = c[2];
@@ -55,11 +78,14 @@ template <typename Nearest>
 void DitherPass(PixelImage* work, const u8* palette, Nearest nearest, u8* out, int out_bpp) {
     const u32 width = work->width, height = work->height;
     const size_t stride = size_t(width) * 4;
+    const std::vector<u8> original = work->pixels;
     u8* o = out;
     for (u32 y = 0; y < height; ++y) {
         u8* row = work->pixels.data() + y * stride;
         u8* below = y + 1 < height ? row + stride : nullptr;
-        for (u32 x = 0; x < width; ++x, o += out_bpp) DitherPixel(row, below, x, width, palette, nearest, o, out_bpp);
+        const u8* original_row = original.data() + y * stride;
+        for (u32 x = 0; x < width; ++x, o += out_bpp)
+            DitherPixel(row, below, original_row, x, width, palette, nearest, o, out_bpp);
     }
 }
 

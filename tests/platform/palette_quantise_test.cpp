@@ -465,6 +465,26 @@ TEST(DitherTest, ErrorSharesAreSixtyFourthsTruncatedTowardZero) {
     EXPECT_EQ(square.pixels, (std::vector<u8>{0, 1, 1, 0}));
 }
 
+// Palette black, grey 128, white. 63 goes to black with an error of 63.
+// Beside 50 (a step of 13) the whole error spreads: 21/64 of 63 = 20, and
+// 50 + 20 = 70 turns grey. Beside 175 (a step of 112, past 64) it spreads
+// shrunk by 64/112 to 36, of which 11 arrives: 186 stays grey, where the
+// whole 20 would have made 195 white, grain and hard edges bleeding into
+// their neighbours.
+TEST(DitherTest, ErrorAcrossAHardStepIsShrunkByTheStep) {
+    u8 palette[kPaletteBytes] = {0, 0, 0, 128, 128, 128, 255, 255, 255};
+    PaletteIndex index;
+    ASSERT_TRUE(BuildPaletteIndex(&index, palette, 3, 0));
+    struct Case {
+        u8 second, expected;
+    } cases[] = {{50, 1}, {175, 1}};
+    for (const Case& c : cases) {
+        PixelImage image = Grey(2, 1, {63, c.second});
+        ASSERT_TRUE(DitherToPalette(&image, kFormatColorIndex, palette, 0, 3, index));
+        EXPECT_EQ(image.pixels, (std::vector<u8>{0, c.expected})) << int(c.second);
+    }
+}
+
 TEST(DitherTest, IndexAlphaKeepsAlphaAndOtherTargetsFail) {
     u8 palette[kPaletteBytes];
     PaletteIndex index = BlackWhite(palette);
