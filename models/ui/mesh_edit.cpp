@@ -247,6 +247,11 @@ void MeshEdit::OnMouseButton(InputEvent& event) {
     }
     if (button_held_ && IsModal(this, false)) {
         button_held_ = false;
+        // The stroke ends with the release, not when the modal run
+        // returns: events queued behind the release (a key pressed right
+        // after the click) are handled before that, and a key pressed
+        // mid-stroke is dropped.
+        PaintStep();
         EndModal(this, 0);
     }
 }

@@ -278,6 +278,36 @@ TEST_F(MeshEditTest, PaintsFillsUndoesAndRedoesWithTheMouse) {
     EXPECT_EQ(d.vertex_plane.values, before);
 }
 
+// A key queued straight behind a click's release (a busy machine, a quick
+// hand) comes after the stroke: it toggles the brush instead of being
+// dropped as a key pressed mid-stroke, and the dab is one undo step.
+TEST_F(MeshEditTest, AKeyQueuedBehindAClickIsTakenAfterTheStroke) {
+    MeshEdit* editor = OpenWithBlankMap();
+    ASSERT_NE(editor, nullptr);
+    MeshEditData& d = editor->Data();
+    d.current_texture = 4;
+    d.brush_radius = 1.0f;
+    renderer_.valid = true;
+    renderer_.x = renderer_.z = 10;
+    const Rect& client = editor->GetClientScreenRect();
+    headless::AdvanceTime(0.5);
+    HandleMouseMoveInput(client.left + 50, client.top + 50);
+    IdleFrame();  // drawn: the pick
+    HandleMouseButtonInput(0, 1);
+    HandleMouseButtonInput(0, 0);
+    for (int key : {pirn::kKeyF1 + 3, pirn::kKeyF1 + 4}) {  // F4, F5
+        HandleKeyInput(key, 1);
+        HandleKeyInput(key, 0);
+    }
+    IdleFrame();
+    EXPECT_FALSE(d.stroke.active);
+    EXPECT_TRUE(d.square_brush);
+    EXPECT_TRUE(d.triangle_mode);
+    EXPECT_EQ(Vertex(editor, 10, 10), 4);
+    ASSERT_TRUE(pirn::UndoStep(editor->Undo()));
+    EXPECT_EQ(Vertex(editor, 10, 10), 0);
+}
+
 TEST_F(MeshEditTest, BrushListRowsLockHighlightClearAndEditSlotZerosColour) {
     AddDetailTexture(Code("gras"), "Grass");
     MeshEdit* editor = OpenWithBlankMap();
