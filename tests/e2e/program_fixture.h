@@ -371,13 +371,26 @@ protected:
         return true;
     }
 
-    // Waits for the quit box to show, or to be gone again.
+    // Waits for the quit box to show (the program reports it, then the
+    // screen behind it is dimmed), or for the screen to be the desktop again.
     bool WaitForQuitBox(const std::string& window, const Screenshot& desktop, bool shown, Screenshot* last) {
-        return WaitUntil([&] {
-            *last = CaptureWindow(window);
-            if (last->empty()) return false;
-            return shown ? IsDimmed(*last, desktop) : last->CountDifferences(desktop) == 0;
-        });
+        if (shown) {
+            const auto asking = [](const WindowReport& r) {
+                const ReportedWindow* box = r.Find("MessageBoxWindow", kQuitBoxTitle);
+                return box && box->visible && r.modal == "MessageBoxWindow";
+            };
+            if (!asking(WaitForWindows("the quit confirmation", asking))) return false;
+        }
+        const bool ok = WaitUntil(
+            [&] {
+                *last = CaptureWindow(window);
+                if (last->empty()) return false;
+                return shown ? IsDimmed(*last, desktop) : last->CountDifferences(desktop) == 0;
+            },
+            60.0);
+        EXPECT_TRUE(ok) << (shown ? "the desktop was not dimmed behind the quit box"
+                                  : "the screen did not come back to the desktop");
+        return ok;
     }
 
     int WaitForExit() {
