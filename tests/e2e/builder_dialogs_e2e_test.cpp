@@ -95,7 +95,9 @@ TEST_F(BuilderDialogsE2eTest, BuildsTheKnightThenItsHighResolutionViews) {
                 return asked = last.focusWindow == "Save?";
             },
             60.0))
-            << "waited 60 s for the program to end or ask to save; it reports " << last.Describe();
+            << "waited 60 s for the program to end or ask to save; it reports " << last.Describe()
+            << "its log ends: " << (Log().empty() ? std::string("(empty)") : Log().back()) << "\n"
+            << Output();
         if (!asked) break;
         ASSERT_TRUE(Keys(window, {"Return"}));
         ASSERT_TRUE(WaitUntil([&] { return !run_.Running() || (last = Windows()).focusWindow != "Save?"; }, 60.0))
