@@ -2,10 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -81,25 +84,38 @@ int RunCommand(const std::vector<std::string>& args, std::string* output, double
     ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
     std::string collected;
     const double deadline = Now() + limitSeconds;
+    // Blocks until output comes, the pipe closes or the command ends (its
+    // pidfd turns readable), never past the deadline.
+    const int childFd = static_cast<int>(::pidfd_open(pid, 0));
     int raw = 0;
-    bool ended = false;
+    bool ended = false, pipeOpen = true;
     for (;;) {
         char buf[4096];
         ssize_t n;
         while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) collected.append(buf, size_t(n));
+        if (n == 0) pipeOpen = false;
         if (ended) break;
         if (::waitpid(pid, &raw, WNOHANG) == pid) {
             ended = true;
             continue;  // read what is left
         }
-        if (Now() > deadline) {
+        const double left = deadline - Now();
+        if (left <= 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &raw, 0);
+            if (childFd >= 0) ::close(childFd);
             ::close(pipeFds[0]);
             return -1;
         }
-        SleepSeconds(0.005);
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (pipeOpen) fds[count++] = pollfd{pipeFds[0], POLLIN, 0};
+        if (childFd >= 0) fds[count++] = pollfd{childFd, POLLIN, 0};
+        // Without a pidfd (an old kernel) the wait is looked at again soon.
+        const int wait = childFd >= 0 ? int(left * 1000) + 1 : std::min(int(left * 1000) + 1, 5);
+        ::poll(fds, count, wait);
     }
+    if (childFd >= 0) ::close(childFd);
     ::close(pipeFds[0]);
     if (output) *output = collected;
     return DecodeStatus(raw);
@@ -164,6 +180,8 @@ bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
     const double deadline = Now() + limitSeconds;
     while (!done()) {
         if (Now() > deadline) return done();
+        // What is waited for (a file, a report, the screen) sends no
+        // event: it is looked at again every 20 ms up to the deadline.
         SleepSeconds(0.02);
     }
     return true;
@@ -278,10 +296,7 @@ Screenshot CaptureWindow(const std::string& window, const std::string& keepPath)
     // The server now and then refuses a read while the window is being
     // redrawn; ask again.
     Screenshot shot;
-    for (int attempt = 0; attempt < 10 && shot.empty(); attempt++) {
-        if (attempt > 0) SleepSeconds(0.05);
-        shot = CaptureOnce(window);
-    }
+    WaitUntil([&] { return !(shot = CaptureOnce(window)).empty(); }, 2.0);
     if (!shot.empty() && !keepPath.empty())
         RunCommand({"sh", "-c", "exec import -window \"$0\" \"png:$1\" 2>/dev/null", window, keepPath});
     return shot;

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -113,18 +115,25 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
     const double deadline = MonotonicSeconds() + kProgramTimeLimit;
     bool reading = output != nullptr;
     int status = 0;
+    // Blocks until output comes or the helper ends (its pidfd turns
+    // readable), never past the deadline.
+    const int childFd = static_cast<int>(pidfd_open(pid, 0));
     for (;;) {
-        if (reading) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            if (poll(&p, 1, 20) > 0) {
-                char buffer[4096];
-                const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-                if (n > 0) {
-                    output->append(buffer, static_cast<size_t>(n));
-                    continue;
-                }
-                if (n == 0 || errno != EINTR) reading = false;
+        const double left = deadline - MonotonicSeconds();
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (reading) fds[count++] = pollfd{pipeFds[0], POLLIN, 0};
+        if (childFd >= 0) fds[count++] = pollfd{childFd, POLLIN, 0};
+        // Without a pidfd (an old kernel) the helper is looked at again soon.
+        const int wait = left <= 0 ? 0 : childFd >= 0 ? int(left * 1000) + 1 : std::min(int(left * 1000) + 1, 5);
+        if (poll(fds, count, wait) > 0 && reading && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buffer[4096];
+            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n > 0) {
+                output->append(buffer, static_cast<size_t>(n));
+                continue;
             }
+            if (n == 0 || errno != EINTR) reading = false;
         }
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
@@ -139,8 +148,8 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output) {
             status = -1;
             break;
         }
-        if (!reading) usleep(5000);
     }
+    if (childFd >= 0) close(childFd);
     if (output) {
         // What it wrote before it ended; a grandchild holding the pipe is
         // not waited for.
