@@ -124,10 +124,14 @@ protected:
     inline static std::vector<std::string> boxes_;
 };
 
+bool HasEditor(const TagEntry* tag) {
+    const TagGroupInfo* row = FindTagGroup(tag->group);
+    return row && row->factory;
+}
+
 // The tags the Archive Browser lets the user open.
 bool Openable(TagEntry* tag) {
-    const TagGroupInfo* row = FindTagGroup(tag->group);
-    if (!row || !row->factory) return false;
+    if (!HasEditor(tag)) return false;
     TagHeader header;
     GetTagHeader(tag, &header);
     return !IsTagNotOpenable(tag, header, nullptr);
@@ -136,6 +140,15 @@ bool Openable(TagEntry* tag) {
 TEST_F(DemoGameWindowsTest, EveryCopyOfEveryTagWithAnEditorOpensInIt) {
     ASSERT_GE(AddGameArchivesFrom(dir_.file("Zarnhold")), 6u);
     std::set<std::string> groupsOpened;
+    // Of the tags a group with an editor holds, the browser keeps closed
+    // only the ones the demo shows dimmed on purpose: the colour maps and
+    // the base archive's and the terrain's version-10 meshes.
+    std::set<std::string> keptClosed;
+    auto note = [&](TagEntry* tag, const std::string& where) {
+        TagHeader header;
+        GetTagHeader(tag, &header);
+        keptClosed.insert(where + ": " + header.name);
+    };
     // Each archive alone, over an empty local folder: every copy it holds is
     // the effective one.
     SetLocalFolder(dir_.file("no local tags"));
@@ -146,7 +159,10 @@ TEST_F(DemoGameWindowsTest, EveryCopyOfEveryTagWithAnEditorOpensInIt) {
         TagList tags;
         ListArchiveTags(archive, tags);
         for (TagEntry* tag : tags) {
-            if (!Openable(tag)) continue;
+            if (!Openable(tag)) {
+                if (HasEditor(tag)) note(tag, GetArchiveName(archive));
+                continue;
+            }
             const TagSource* source = GetEffectiveSource(tag);
             ASSERT_TRUE(source && source->archive == archive);
             OpenAndClose(tag, GetArchiveName(archive));
@@ -159,7 +175,10 @@ TEST_F(DemoGameWindowsTest, EveryCopyOfEveryTagWithAnEditorOpensInIt) {
     TagList local;
     ListLocalTags(local);
     for (TagEntry* tag : local) {
-        if (!Openable(tag)) continue;
+        if (!Openable(tag)) {
+            if (HasEditor(tag)) note(tag, "local");
+            continue;
+        }
         OpenAndClose(tag, "local");
         groupsOpened.insert(FourCCToText(tag->group));
     }
@@ -171,6 +190,8 @@ TEST_F(DemoGameWindowsTest, EveryCopyOfEveryTagWithAnEditorOpensInIt) {
         }
     }
     EXPECT_GT(opened_.size(), 50u);
+    EXPECT_EQ(keptClosed, (std::set<std::string>{"campaign: Colour Map", "campaign: Large Colour Map",
+                                                  "zarnhold: Mesh Beta", "terrain: Old Valley"}));
 }
 
 TEST_F(DemoGameWindowsTest, TheBrowserListsEveryArchiveOnceBesideItsPseudoArchives) {

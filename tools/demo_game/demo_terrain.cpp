@@ -16,6 +16,7 @@
 #include "collections/collection.h"
 #include "collections/collection_records.h"
 #include "models/dtex_codec.h"
+#include "models/mesh_map.h"
 #include "platform/file_system.h"
 #include "tools/demo_game/demo_game.h"
 #include "tools/fixture_bytes/big_endian_buffer.h"
@@ -366,7 +367,8 @@ u32 GroundCollectionId(u32 mesh_id) {
 // Every detail texture, detail map and mesh of the archive gets data of its
 // kind in place of a placeholder, so that each opens in its editor; a mesh
 // is one block of the valley with a ground collection of its own beside
-// it. Versions stay as they are.
+// it, and the version the terrain editor opens (the browser demo makes the
+// base archive's other meshes old on purpose afterwards).
 void FillTerrainTags(DemoArchive& archive) {
     std::vector<DemoTag> grounds;
     for (DemoTag& tag : archive.tags) {
@@ -377,6 +379,7 @@ void FillTerrainTags(DemoArchive& archive) {
             tag.data = DetailMapVersion1(tag.tag_id, tag.name).data;
         } else if (tag.group == Id("mesh")) {
             const u32 ground = GroundCollectionId(tag.tag_id);
+            tag.version = kMeshMapVersion;
             tag.data = Mesh(tag.tag_id, tag.name, tag.version, ground, 0xFFFFFFFF, 1).data;
             grounds.push_back(TerrainCollection(ground, tag.name + " Ground", 1));
         }
