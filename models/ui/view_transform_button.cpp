@@ -34,7 +34,7 @@ void ViewTransformButton::OnMouseDrag(Point, Point pos, int phase) {
             break;
         case 1:
             // While the pointer is locked a motion is its step from the
-            // centre of the screen.
+            // one before.
             total_x_ += pos.x;
             total_y_ += pos.y;
             if (gesture_) gesture_(camera_, static_cast<float>(total_x_), static_cast<float>(total_y_));
