@@ -45,8 +45,9 @@ include(GoogleTest)
 # get one entry per test, found when CTest starts (--gtest_list_tests, which
 # needs no display), each run on an X server of its own (scripts/with-xvfb):
 # they can run side by side, a test that hangs is stopped by its own time
-# limit (TIMEOUT seconds: a guard, by default 180 for gui and 300 for e2e)
-# and the log names the test that failed.
+# limit (TIMEOUT seconds: a guard, by default 300 for gui and 600 for e2e,
+# room for a machine many times busier than a quiet one, where the longest
+# e2e test takes some 40 s) and the log names the test that failed.
 function(pirn_add_test_suite name label)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;NOT_ON_WINDOWS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -89,9 +90,9 @@ function(pirn_add_test_suite name label)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   elseif(label STREQUAL "e2e")
-    set(timeout 300)
+    set(timeout 600)
   else()
-    set(timeout 180)
+    set(timeout 300)
   endif()
   # The launcher goes in front of the emulator a 32-bit build may name
   # (qemu-i386), with the environment through env(1): a list-valued
