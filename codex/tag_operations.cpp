@@ -486,6 +486,13 @@ TagEntry* ChangeTagInfo(TagEntry* tag, u32 new_tag_id, const char* new_name) {
     header.signature = kTagHeaderSignature;
     const std::string old_path = LocalSourcePath(local);
     const std::string file_name = new_name ? safe : local->file_name;
+    // A name holding "ruk made this" is the file's name, as saving and
+    // every read make it; the file's name may differ from the name given
+    // (control characters, a full stop at the end, a device name).
+    if (std::strstr(header.name, "ruk made this")) {
+        std::memset(header.name, 0, sizeof(header.name));
+        std::strncpy(header.name, file_name.c_str(), sizeof(header.name) - 1);
+    }
     const std::string path = GetLocalFolder() + GroupFolderName(group) + "/" + file_name;
     if (!MoveTagFile(old_path, path, header)) {
         // A copy made only to be renamed goes again.

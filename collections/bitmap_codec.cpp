@@ -286,6 +286,13 @@ u8* StoreRleRow(const u8* row, u32 width, bool wide, u16* edges, u8* out) {
     return out;
 }
 
+// The bytes of a RAW block of 2-byte pixels: header, row table and one or
+// two bytes a pixel.
+u64 RawEncodedSize(const CollectionBitmap& bitmap, bool wide) {
+    const u64 width = bitmap.width, height = bitmap.height;
+    return kBitmapHeaderSize + (height * 4 - 4) + width * height * (wide ? 2 : 1);
+}
+
 // The most bytes a bitmap's block may take (64-bit streams: with the spare
 // bytes their writer may touch).
 u64 EncodedBound(const CollectionBitmap& bitmap) {
@@ -322,7 +329,8 @@ bool NeedsWidePixels(const CollectionBitmap& bitmap) {
     return false;
 }
 
-u8* EncodeInto(const CollectionBitmap& bitmap, u8* out) {
+// `wide`: NeedsWidePixels of a 2-byte bitmap.
+u8* EncodeInto(const CollectionBitmap& bitmap, bool wide, u8* out) {
     const u32 width = bitmap.width, height = bitmap.height;
     BitmapHeader header = {};
     header.width = static_cast<i16>(width);
@@ -341,7 +349,6 @@ u8* EncodeInto(const CollectionBitmap& bitmap, u8* out) {
     }
 
     const bool rle = (bitmap.flags & kBitmapRle) != 0;
-    const bool wide = NeedsWidePixels(bitmap);
     u16 flags = bitmap.flags & static_cast<u16>(~(kStoredRle | kStored16Bit | kStoredNoRowTable |
                                                  kStoredRowPadding | kStoredAlphaFromTable));
     if (rle) flags |= kStoredRle | kStoredRowPadding;
@@ -368,6 +375,10 @@ u8* EncodeInto(const CollectionBitmap& bitmap, u8* out) {
 }  // namespace
 
 u64 TypicalEncodedSize(const CollectionBitmap& bitmap) {
+    // A RAW block's size is known from its form: 16-bit pixels come with
+    // partial alpha (and, rarely, an opaque index 0, which grows the buffer).
+    if (bitmap.bytes_per_pixel == 2 && !(bitmap.flags & kBitmapRle))
+        return RawEncodedSize(bitmap, (bitmap.flags & kBitmapPartialAlpha) != 0);
     const u64 height = bitmap.height;
     return std::min(EncodedBound(bitmap),
                     kBitmapHeaderSize + 16 * height + 2 * u64{bitmap.width} * height * bitmap.bytes_per_pixel);
@@ -375,10 +386,14 @@ u64 TypicalEncodedSize(const CollectionBitmap& bitmap) {
 
 bool AppendCollectionBitmap(const CollectionBitmap& bitmap, ByteBuffer* out) {
     if (!CanEncodeCollectionBitmap(bitmap)) return false;
-    const u64 bound = EncodedBound(bitmap);
-    u8* at = bound <= ~size_t{0} ? out->Extend(static_cast<size_t>(bound)) : nullptr;
+    const bool wide = bitmap.bytes_per_pixel == 2 && NeedsWidePixels(bitmap);
+    // A RAW block takes room for what it writes, no more: a tag built in
+    // one buffer reserved from TypicalEncodedSize then never outgrows it.
+    const bool raw = bitmap.bytes_per_pixel == 2 && !(bitmap.flags & kBitmapRle);
+    const u64 room = raw ? RawEncodedSize(bitmap, wide) : EncodedBound(bitmap);
+    u8* at = room <= ~size_t{0} ? out->Extend(static_cast<size_t>(room)) : nullptr;
     if (!at) return false;
-    out->TrimTo(EncodeInto(bitmap, at));
+    out->TrimTo(EncodeInto(bitmap, wide, at));
     return true;
 }
 

@@ -18,8 +18,6 @@ std::string DefaultExportName(const CollectionBitmap& bitmap, bool alpha) {
     return FormatString("%s%s", bitmap.name, alpha ? ct::kAlphaSuffix : "");
 }
 
-std::string SafeFileNameComponent(const std::string& name) { return SafeFileName(CharMapToUtf8(name)); }
-
 bool ExportFileNames(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,
                      u32 mode, UserPrompts& prompts, std::vector<std::string>* names) {
     names->clear();
@@ -35,7 +33,7 @@ bool ExportFileNames(const Collection& collection, const std::vector<const Colle
     for (const CollectionBitmap* bitmap : bitmaps) {
         const char* kind = alpha ? "alpha" : (bitmap->flags & kBitmapShadow) ? "shadow" : "bitmap";
         const std::string numbered = FormatString("%s #%04d", kind, FindCollectionBitmap(collection, bitmap));
-        std::string name = mode == kMapByName ? SafeFileNameComponent(DefaultExportName(*bitmap, alpha)) : numbered;
+        std::string name = mode == kMapByName ? SafeFileNameFromTagText(DefaultExportName(*bitmap, alpha)) : numbered;
         if (name.empty()) name = numbered;
         std::string unique = name;
         for (int n = 2; !taken.insert(unique).second; ++n) unique = FormatString("%s (%d)", name.c_str(), n);

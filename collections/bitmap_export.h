@@ -15,13 +15,9 @@ namespace pirn {
 // Type of exports whose path names none.
 constexpr u32 kDefaultExportType = 7;  // PNG
 
-// "%s%s": the bitmap's name, and " alpha" for an alpha export (the single
-// export's default name, in the program's 8-bit text).
+// "%s%s": the bitmap's name, and " alpha" for an alpha export, in the
+// program's 8-bit text; SafeFileNameFromTagText makes it a file name.
 std::string DefaultExportName(const CollectionBitmap& bitmap, bool alpha);
-
-// The 8-bit name as one path component in UTF-8, by the rule of every name
-// that becomes a path (safe_file_name.h); empty when nothing is left.
-std::string SafeFileNameComponent(const std::string& name);
 
 // The names (without folder or extension) a multi-bitmap export writes:
 // by name "%s%s" (name, " alpha"), by numbering "%s #%04d" with "bitmap",

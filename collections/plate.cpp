@@ -10,6 +10,7 @@
 #include "collections/collection_palette.h"
 #include "platform/char_map.h"
 #include "platform/file_system.h"
+#include "platform/safe_file_name.h"
 #include "platform/strings.h"
 
 namespace pirn {
@@ -221,7 +222,8 @@ bool BuildPlateImage(const Collection& collection, const std::vector<const Colle
 }
 
 std::string DefaultPlateName(const Collection& collection, bool alpha) {
-    return std::string(collection.name) + (alpha ? collection_text::kAlphaPlateSuffix : collection_text::kPlateSuffix);
+    return SafeFileNameFromTagText(std::string(collection.name) +
+                                   (alpha ? collection_text::kAlphaPlateSuffix : collection_text::kPlateSuffix));
 }
 
 bool ExportPlate(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,

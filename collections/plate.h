@@ -75,7 +75,7 @@ bool BuildPlateImage(const Collection& collection, const std::vector<const Colle
 bool ExportPlate(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,
                  u32 per_row, const std::string& path, u32 type, UserPrompts& prompts);
 // The save dialog's default name: the collection's name + " plate" or
-// " alpha plate".
+// " alpha plate", as a file name in UTF-8 (safe_file_name.h).
 std::string DefaultPlateName(const Collection& collection, bool alpha);
 
 // "Add Bitmap(s) from Plate" (selected empty) and "Replace from Plate"

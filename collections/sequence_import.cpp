@@ -9,6 +9,7 @@
 #include "collections/sequence_messages.h"
 #include "collections/sequence_properties.h"
 #include "platform/file_system.h"
+#include "platform/safe_file_name.h"
 #include "platform/strings.h"
 
 namespace pirn {
@@ -185,11 +186,12 @@ bool ExportSequencePlate(const Collection& collection, const CollectionSequence&
 }
 
 std::string SequencePlateImportName(const CollectionSequence& sequence, bool alpha) {
-    return SafeFileNameComponent(FormatString(alpha ? st::kImportAlphaPlateName : st::kImportPlateName, sequence.name));
+    return SafeFileNameFromTagText(
+        FormatString(alpha ? st::kImportAlphaPlateName : st::kImportPlateName, sequence.name));
 }
 
 std::string SequencePlateExportName(const CollectionSequence& sequence, bool alpha) {
-    return SafeFileNameComponent(FormatString(st::kExportPlateName, sequence.name, alpha ? st::kAlphaPlateWord : ""));
+    return SafeFileNameFromTagText(FormatString(st::kExportPlateName, sequence.name, alpha ? st::kAlphaPlateWord : ""));
 }
 
 }  // namespace pirn

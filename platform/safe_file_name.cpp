@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/char_map.h"
+
 namespace pirn {
 
 namespace {
@@ -64,5 +66,7 @@ std::string SafeFileName(const std::string& name) {
     MakeSafeFileName(name, &safe);
     return safe;
 }
+
+std::string SafeFileNameFromTagText(const std::string& name) { return SafeFileName(CharMapToUtf8(name)); }
 
 }  // namespace pirn

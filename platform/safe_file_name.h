@@ -27,4 +27,9 @@ bool MakeSafeFileName(const std::string& name, std::string* out);
 // The same, "" when nothing is left.
 std::string SafeFileName(const std::string& name);
 
+// A name from tag data, in the program's 8-bit text, as a file name in UTF-8
+// by the same rule: what an export writes and what a save dialog offers.
+// "" when nothing is left.
+std::string SafeFileNameFromTagText(const std::string& name);
+
 }  // namespace pirn

@@ -16,6 +16,7 @@
 #include "collections/x256_messages.h"
 #include "collections/x256_texts.h"
 #include "platform/native_dialog_request.h"
+#include "platform/safe_file_name.h"
 #include "platform/strings.h"
 #include "ui/file_dialogs.h"
 #include "ui/grid_window.h"
@@ -401,7 +402,7 @@ void X256BitmapBrowser::Export(const std::vector<CollectionBitmap*>& bitmaps, bo
     UserPrompts& prompts = MessageBoxPrompts();
     if (bitmaps.size() == 1) {
         ImageFile file;
-        file.path = DefaultExportName(*bitmaps[0], alpha);
+        file.path = SafeFileNameFromTagText(DefaultExportName(*bitmaps[0], alpha));
         if (!ChooseSaveFile(alpha ? collection_text::kExportAlphaTitle : collection_text::kExportBitmapTitle, &file,
                             kFileKindImage, nullptr))
             return;

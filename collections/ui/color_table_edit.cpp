@@ -8,6 +8,7 @@
 #include "collections/ui/x256_edit.h"
 #include "collections/x256_messages.h"
 #include "platform/native_dialogs.h"
+#include "platform/safe_file_name.h"
 #include "ui/color_table_dialogs.h"
 #include "ui/draw_target.h"
 #include "ui/grid_window.h"
@@ -89,7 +90,8 @@ void X256ColorTableEdit::OnContextClick(intptr_t x, intptr_t y) {
 }
 
 void X256ColorTableEdit::RunCommand(i32 command) {
-    const std::string name = collection_->name;
+    // The name the file dialogs offer.
+    const std::string name = SafeFileNameFromTagText(collection_->name);
     if (command == kSaveCommand) {
         ExportColorTable(name, collection_->colors, kColorTableEntries);
     } else if (command == kLoadCommand) {

@@ -11,6 +11,7 @@
 #include "platform/os/key_codes.h"
 #include "platform/os/os_beep.h"
 #include "platform/os/os_clipboard.h"
+#include "platform/safe_file_name.h"
 #include "ui/file_dialogs.h"
 #include "ui/menu.h"
 #include "ui/message_box_window.h"
@@ -206,7 +207,7 @@ void DtexEdit::RunCommand(i32 command) {
 void DtexEdit::Export() {
     if (!dtex_) return;
     ImageFile file;
-    InitImageFile(&file, GetHeader().name);
+    InitImageFile(&file, SafeFileNameFromTagText(GetHeader().name));
     if (!ChooseSaveFile(kExportCaption, &file, kFileKindImage, nullptr)) return;
     if (const char* message = SaveDtexImageFile(*dtex_, file.path)) ShowDtexMessage(message);
 }

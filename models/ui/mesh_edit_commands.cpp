@@ -17,6 +17,7 @@
 #include "platform/image_file.h"
 #include "platform/native_dialogs.h"
 #include "platform/os/key_codes.h"
+#include "platform/safe_file_name.h"
 #include "ui/color_table_dialogs.h"
 #include "ui/draw_target.h"
 #include "ui/file_dialogs.h"
@@ -180,7 +181,8 @@ void MeshEdit::ExportDetail(bool triangles) {
     const bool made = triangles ? MakeTriangleDetailImage(data_, &image) : MakeVertexDetailImage(data_, &image);
     if (!made) return;
     ImageFile file;
-    file.path = data_.collection_name + (triangles ? msg::kTriangleSuffix : msg::kVertexSuffix);
+    file.path =
+        SafeFileNameFromTagText(data_.collection_name + (triangles ? msg::kTriangleSuffix : msg::kVertexSuffix));
     if (!ChooseSaveFile(triangles ? msg::kExportTriangleCaption : msg::kExportVertexCaption, &file, kFileKindImage,
                         nullptr))
         return;
@@ -196,7 +198,8 @@ void MeshEdit::ExportDetail(bool triangles) {
 
 void MeshEdit::ImportDetail(bool triangles) {
     ImageFile file;
-    file.path = data_.collection_name + (triangles ? msg::kTriangleSuffix : msg::kVertexSuffix);
+    file.path =
+        SafeFileNameFromTagText(data_.collection_name + (triangles ? msg::kTriangleSuffix : msg::kVertexSuffix));
     if (!ChooseOpenFile(triangles ? msg::kImportTriangleCaption : msg::kImportVertexCaption, &file, kFileKindImage,
                         nullptr))
         return;
@@ -227,7 +230,7 @@ void MeshEdit::ImportHighlightClut() {
     u8 table[kActTableSize];
     std::memcpy(table, data_.palette, sizeof table);
     u32 count = 0;
-    if (!ImportColorTable(data_.collection_name, table, &count)) return;
+    if (!ImportColorTable(SafeFileNameFromTagText(data_.collection_name), table, &count)) return;
     SetHighlightPalette(table);
 }
 

@@ -166,6 +166,20 @@ TEST_F(TagOperationsTest, SavingARukMadeThisNameStoresTheFileName) {
     ASSERT_EQ(Save(tag, &header, "r"), 1);
     EXPECT_EQ(ReadText(pirn_test::ReadAll(Local() + "Text/Plain"), 4, 32), "Plain");
     EXPECT_STREQ(tag->local_source->header.name, "Plain");
+
+    // Renamed to such a name, the tag takes the name of its file, which the
+    // file-name rule makes differ from the name given when it holds control
+    // characters: the catalogue and a fresh scan must agree.
+    for (const char* name : {"x\x02ruk made this", "\x7Fruk made this"}) {
+        SCOPED_TRACE(name);
+        TagEntry* renamed = ChangeTagInfo(FindTag(kTextGroup, Code("rk01")), kKeepTagId, name);
+        ASSERT_TRUE(renamed);
+        const std::string file = renamed->local_source->file_name;
+        EXPECT_STREQ(renamed->local_source->header.name, file.c_str());
+        EXPECT_EQ(ReadText(pirn_test::ReadAll(Local() + "Text/" + file), 4, 32), file);
+        SetLocalFolder(Local());
+        EXPECT_STREQ(FindTag(kTextGroup, Code("rk01"))->local_source->header.name, file.c_str());
+    }
 }
 
 TEST_F(TagOperationsTest, TagSavedAndDeletedBetweenPollsLeavesNoLocalCopy) {

@@ -415,6 +415,41 @@ TEST(BitmapCodecEncode, FollowersOfTransparentCodesAreCountedOnlyWhenTheyDecodeA
     EXPECT_EQ(stream, (std::vector<u8>{255, 0, 44, 0}));
 }
 
+// A tag is built in one buffer whose room is taken at once from these
+// sizes: a RAW block's is what it writes (it was four times as much, so a
+// tag of placeholders took four times its size while saving). Runs and
+// 64-bit streams are given the most they may write.
+TEST(BitmapCodecEncode, RoomTakenForABlockIsWhatItWritesWhenRaw) {
+    const struct {
+        const char* what;
+        u16 flags;
+        u8 alpha;
+        u16 bytes_per_pixel;
+        bool exact;
+    } cases[] = {
+        {"RAW, 8-bit pixels", 0, 255, 2, true},
+        {"RAW, partial alpha: 16-bit pixels", kBitmapPartialAlpha, 136, 2, true},
+        {"RLE", kBitmapRle, 255, 2, false},
+        {"64-bit pixels", 0, 0x41, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollectionBitmap bitmap;
+        bitmap.width = 5;
+        bitmap.height = 3;
+        bitmap.bytes_per_pixel = c.bytes_per_pixel;
+        bitmap.flags = c.flags;
+        bitmap.pixels.assign(size_t{15} * c.bytes_per_pixel, 7);
+        for (size_t i = 0; i < bitmap.pixels.size(); i += c.bytes_per_pixel) bitmap.pixels[i] = c.alpha;
+        const std::vector<u8> block = Encode(bitmap);
+        if (c.exact) {
+            EXPECT_EQ(TypicalEncodedSize(bitmap), block.size());
+        } else {
+            EXPECT_GE(TypicalEncodedSize(bitmap), block.size());
+        }
+    }
+}
+
 TEST(BitmapCodecEncode, RefusesWhatTheHeaderCannotHold) {
     const struct {
         const char* what;

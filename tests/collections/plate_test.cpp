@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "collections/collection_palette.h"
 #include "tests/collections/scripted_prompts.h"
@@ -157,6 +158,10 @@ TEST(PlateWrite, DrawsTheGridTheRulesDescribe) {
     EXPECT_EQ(image.palette, expected.palette) << "the collection's table";
     EXPECT_EQ(DefaultPlateName(f.c, false), "Knight plate");
     EXPECT_EQ(DefaultPlateName(f.c, true), "Knight alpha plate");
+    // The name the save dialog offers comes from the tag: it is a file name
+    // in UTF-8 by the rule of every name that becomes a path, not a path.
+    std::strcpy(f.c.name, "../Caf\x8E: 2");
+    EXPECT_EQ(DefaultPlateName(f.c, false), ".._Caf\xC3\xA9_ 2 plate");
 }
 
 TEST(PlateWrite, WithoutACountPerRowThePlateComesClosestToSquare) {

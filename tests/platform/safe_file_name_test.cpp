@@ -85,6 +85,11 @@ TEST(SafeFileName, NamesAndTheirSafeForms) {
         }
         EXPECT_FALSE(IsWindowsDeviceName(c.safe)) << "'" << c.name << "'";
     }
+    // Names from tag data are in the program's 8-bit text: the file name is
+    // the same rule's form of their UTF-8.
+    EXPECT_EQ(SafeFileNameFromTagText("Caf\x8E: 2."), "Caf\xC3\xA9_ 2");
+    EXPECT_EQ(SafeFileNameFromTagText("lpt1.png"), "_lpt1.png");
+    EXPECT_EQ(SafeFileNameFromTagText(".."), "");
 }
 
 // Every safe form names a plain file of the folder, with its own bytes. On
@@ -106,7 +111,7 @@ TEST(SafeFileName, SafeNamesAreFilesOnDisk) {
         if (same_but_case) continue;
         // Written under what the rule makes of the name, found under the
         // safe form the table expects.
-        WriteFileSafely(dir.path() + "/" + SafeFileName(c.name), "bytes of " + c.safe);
+        EXPECT_TRUE(WriteFileSafely(dir.path() + "/" + SafeFileName(c.name), "bytes of " + c.safe)) << c.safe;
         expected.push_back(c.safe);
     }
     std::vector<std::string> listed;

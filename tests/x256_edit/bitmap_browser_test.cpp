@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -341,12 +342,15 @@ TEST_F(BitmapBrowserTest, BitmapsComeInAndGoOutThroughTheDialogs) {
     EXPECT_EQ(bitmaps_->GetLabelText(), "  5 Bitmaps:");
     EXPECT_TRUE(editor_->IsModified());
 
-    // One bitmap to a file.
+    // One bitmap to a file. The name offered is the bitmap's as a file name:
+    // "Con" would name a device on Windows.
+    std::strcpy(added->name, "Con");
     bitmaps_->SelectBitmaps({added});
     const std::string single = ScratchFile("out.png");
     headless::QueueFileDialogAnswer({single});
     Run(bitmaps_, X256BitmapBrowser::kExportCommand);
     EXPECT_EQ(headless::FileDialogRequests().back().title, "Export Bitmap");
+    EXPECT_EQ(headless::FileDialogRequests().back().initial_name, "_Con");
     pirn::ImageFile file;
     pirn::InitImageFile(&file, single);
     ASSERT_TRUE(pirn::LoadImageFile(&file));
