@@ -39,6 +39,12 @@ inline std::string MakeScratchGame(const std::string& name) {
     return game + "/local/";
 }
 
+// Removes the folder MakeScratchGame made, given its local folder ("x/.."
+// would leave the folder itself behind).
+inline void RemoveScratchGame(const std::string& local) {
+    std::filesystem::remove_all(std::filesystem::path(local).parent_path().parent_path());
+}
+
 inline std::vector<u8> TagFileBytes(u32 group, u32 id, const std::string& name, const std::vector<u8>& data) {
     fixture::BigEndianBuffer b;
     fixture::TagHeaderFields h;

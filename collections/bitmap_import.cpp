@@ -89,30 +89,33 @@ bool CheckGreyscaleImage(ImageFile* file, UserPrompts& prompts) {
 }
 
 CollectionBitmap* AddBitmapWithPrompt(Collection* collection, ImageFile* file, CollectionBitmap* replaced,
-                                      UserPrompts& prompts) {
+                                      UserPrompts& prompts, PixelBlocks* blocks) {
     const std::string bitmap_name = BitmapNameFromPath(file->path);
-    CollectionBitmap* added = AddBitmapFromImage(collection, file->image, bitmap_name.c_str(), replaced, false);
+    CollectionBitmap* added = AddBitmapFromImage(collection, file->image, bitmap_name.c_str(), replaced, false, blocks);
     if (added) return added;
     const std::string name = ImageFileDisplayName(*file);
     const int answer = prompts.Ask(ct::kQuestionCaption, FormatString(ct::kIncompatibleImage, name.c_str()),
                                    {ct::kReplaceButton, ct::kCancelButton});
     if (answer != 0) return nullptr;
-    added = AddBitmapFromImage(collection, file->image, bitmap_name.c_str(), replaced, true);
+    added = AddBitmapFromImage(collection, file->image, bitmap_name.c_str(), replaced, true, blocks);
     if (!added) prompts.ShowError(FormatString(ct::kTableNotReplaced, name.c_str()));
     return added;
 }
 
-CollectionBitmap* AddShadowFromImage(Collection* collection, const ImageFile& file, CollectionBitmap* replaced) {
+CollectionBitmap* AddShadowFromImage(Collection* collection, const ImageFile& file, CollectionBitmap* replaced,
+                                     PixelBlocks* blocks) {
     const PixelImage& image = file.image;
     if (!HasWholePixels(image) || (image.format != kFormatAlpha && image.format != kFormatColorIndex)) return nullptr;
-    std::vector<u8> pixels(image.pixels.size() * 2);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        pixels[2 * i] = image.pixels[i] ? 255 : 0;
-        pixels[2 * i + 1] = image.pixels[i];
-    }
     const std::string name = BitmapNameFromPath(file.path);
-    return AddCollectionBitmap(collection, name.c_str(), kBitmapShadow, pixels.data(), image.width, image.height, 2,
-                               replaced);
+    CollectionBitmap* added = AddUnfilledCollectionBitmap(collection, name.c_str(), kBitmapShadow, image.width,
+                                                          image.height, 2, replaced, blocks);
+    if (!added) return nullptr;
+    u8* out = added->pixels.data();
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        out[2 * i] = image.pixels[i] ? 255 : 0;
+        out[2 * i + 1] = image.pixels[i];
+    }
+    return added;
 }
 
 bool CheckAlphaMask(CollectionBitmap* bitmap, const ImageFile& file, UserPrompts& prompts) {
@@ -134,10 +137,14 @@ u32 AddBitmapsFromFiles(Collection* collection, const std::vector<std::string>& 
         InitImageFile(files.back().get(), path);
         if (!CheckForKind(files.back().get(), shadows ? kReplaceShadows : kReplaceBitmaps, prompts)) return 0;
     }
+    // The bitmaps' pixels in one large block, not an allocation each.
+    u64 bytes = 0;
+    for (const auto& file : files) bytes += 2 * u64{file->image.width} * file->image.height;
+    PixelBlocks blocks(bytes);
     u32 added = 0;
     for (auto& file : files) {
-        CollectionBitmap* bitmap = shadows ? AddShadowFromImage(collection, *file, nullptr)
-                                           : AddBitmapWithPrompt(collection, file.get(), nullptr, prompts);
+        CollectionBitmap* bitmap = shadows ? AddShadowFromImage(collection, *file, nullptr, &blocks)
+                                           : AddBitmapWithPrompt(collection, file.get(), nullptr, prompts, &blocks);
         if (bitmap) ++added;
         file.reset();  // its pixels are the collection's now
     }

@@ -37,11 +37,13 @@ bool CheckGreyscaleImage(ImageFile* file, UserPrompts& prompts);
 
 // A checked paletted file as a bitmap. When its palette does not fit the
 // table the user may replace the table with it. Null when nothing was added.
+// With `blocks`, its pixels are placed in them.
 CollectionBitmap* AddBitmapWithPrompt(Collection* collection, ImageFile* file, CollectionBitmap* replaced,
-                                      UserPrompts& prompts);
+                                      UserPrompts& prompts, PixelBlocks* blocks = nullptr);
 // A checked greyscale file as a shadow: index = grey, alpha 255 where the
 // grey is non-zero.
-CollectionBitmap* AddShadowFromImage(Collection* collection, const ImageFile& file, CollectionBitmap* replaced);
+CollectionBitmap* AddShadowFromImage(Collection* collection, const ImageFile& file, CollectionBitmap* replaced,
+                                     PixelBlocks* blocks = nullptr);
 // A checked greyscale file as the bitmap's alpha; the sizes must agree.
 bool CheckAlphaMask(CollectionBitmap* bitmap, const ImageFile& file, UserPrompts& prompts);
 

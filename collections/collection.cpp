@@ -151,26 +151,32 @@ u32 GetStoredViewCount(const CollectionSequence& sequence) {
     return (sequence.flags & kSequenceMirroring) ? sequence.view_count / 2u + 1 : sequence.view_count;
 }
 
-CollectionBitmap* AddCollectionBitmap(Collection* collection, const char* name, u16 flags, const u8* pixels,
-                                      u32 width, u32 height, u32 bytes_per_pixel, CollectionBitmap* replaced) {
+namespace {
+
+// A bitmap of the size with its bytes unfilled (placed by `blocks` when
+// given), or null when the size is beyond what a bitmap may hold or memory
+// for it cannot be had.
+std::unique_ptr<CollectionBitmap> MakeUnfilledBitmap(const char* name, u16 flags, u32 width, u32 height,
+                                                     u32 bytes_per_pixel, PixelBlocks* blocks) {
     if (width > 0xFFFF || height > 0xFFFF || bytes_per_pixel == 0 || bytes_per_pixel > 0xFFFF) return nullptr;
     const u64 size = u64{width} * height * bytes_per_pixel;
     if (size > kMaxImageBytes) return nullptr;
-    i32 slot = -1;
-    if (replaced) {
-        slot = FindCollectionBitmap(*collection, replaced);
-        if (slot < 0) return nullptr;
-    }
     auto bitmap = std::make_unique<CollectionBitmap>();
     SetElementName(bitmap->name, name);
     bitmap->width = static_cast<u16>(width);
     bitmap->height = static_cast<u16>(height);
     bitmap->flags = flags;
     bitmap->bytes_per_pixel = static_cast<u16>(bytes_per_pixel);
-    if (pixels)
-        bitmap->pixels.assign(pixels, pixels + size);
-    else
-        bitmap->pixels.assign(size, 0);
+    if (!blocks)
+        bitmap->pixels.SetSizeUnfilled(static_cast<size_t>(size));
+    else if (!blocks->Place(&bitmap->pixels, static_cast<size_t>(size)))
+        return nullptr;
+    return bitmap;
+}
+
+// Puts the bitmap at the end of the list, or in the place of `replaced`
+// (at `slot`), which is freed.
+CollectionBitmap* PutBitmap(Collection* collection, std::unique_ptr<CollectionBitmap> bitmap, i32 slot) {
     CollectionBitmap* added = bitmap.get();
     if (slot < 0) {
         collection->bitmaps.push_back(std::move(bitmap));
@@ -180,6 +186,38 @@ CollectionBitmap* AddCollectionBitmap(Collection* collection, const char* name, 
         ReplaceBitmapReferences(collection, old.get(), added);
     }
     return added;
+}
+
+// The slot of `replaced`, -1 for none; false when it is not in the list.
+bool ReplacedSlot(const Collection& collection, CollectionBitmap* replaced, i32* slot) {
+    *slot = replaced ? FindCollectionBitmap(collection, replaced) : -1;
+    return !replaced || *slot >= 0;
+}
+
+}  // namespace
+
+CollectionBitmap* AddCollectionBitmap(Collection* collection, const char* name, u16 flags, const u8* pixels,
+                                      u32 width, u32 height, u32 bytes_per_pixel, CollectionBitmap* replaced) {
+    i32 slot = -1;
+    if (!ReplacedSlot(*collection, replaced, &slot)) return nullptr;
+    std::unique_ptr<CollectionBitmap> bitmap = MakeUnfilledBitmap(name, flags, width, height, bytes_per_pixel, nullptr);
+    if (!bitmap) return nullptr;
+    // Filled before the replaced bitmap goes: the pixels may be its own.
+    const size_t size = bitmap->pixels.size();
+    if (size != 0 && pixels)
+        std::memmove(bitmap->pixels.data(), pixels, size);
+    else if (size != 0)
+        std::memset(bitmap->pixels.data(), 0, size);
+    return PutBitmap(collection, std::move(bitmap), slot);
+}
+
+CollectionBitmap* AddUnfilledCollectionBitmap(Collection* collection, const char* name, u16 flags, u32 width,
+                                              u32 height, u32 bytes_per_pixel, CollectionBitmap* replaced,
+                                              PixelBlocks* blocks) {
+    i32 slot = -1;
+    if (!ReplacedSlot(*collection, replaced, &slot)) return nullptr;
+    std::unique_ptr<CollectionBitmap> bitmap = MakeUnfilledBitmap(name, flags, width, height, bytes_per_pixel, blocks);
+    return bitmap ? PutBitmap(collection, std::move(bitmap), slot) : nullptr;
 }
 
 void InitHueChange(CollectionHueChange* hue, const char* name) {

@@ -231,6 +231,12 @@ u32 GetStoredViewCount(const CollectionSequence& sequence);
 // is not in the list or the size is beyond what a bitmap may hold.
 CollectionBitmap* AddCollectionBitmap(Collection* collection, const char* name, u16 flags, const u8* pixels,
                                       u32 width, u32 height, u32 bytes_per_pixel, CollectionBitmap* replaced);
+// The same with its bytes unfilled, for a writer that fills every one; with
+// `blocks`, placed in them (bitmaps made together share a few large blocks
+// instead of an allocation each). Null also when memory cannot be had.
+CollectionBitmap* AddUnfilledCollectionBitmap(Collection* collection, const char* name, u16 flags, u32 width,
+                                              u32 height, u32 bytes_per_pixel, CollectionBitmap* replaced,
+                                              PixelBlocks* blocks);
 // An 8-bit paletted image (or one of alpha and index, whose alpha is kept
 // and whose pixels of alpha 0 are transparent) as a new bitmap, its palette
 // merged into the colour table (or replacing it: force_colors, or a
@@ -238,8 +244,9 @@ CollectionBitmap* AddCollectionBitmap(Collection* collection, const char* name, 
 // and 1 are the transparent ones; opaque colours always land in table
 // entries 2-255. Null with nothing changed when the palette does not fit
 // the table.
+// With `blocks`, its pixels are placed in them.
 CollectionBitmap* AddBitmapFromImage(Collection* collection, const PixelImage& image, const char* name,
-                                     CollectionBitmap* replaced, bool force_colors);
+                                     CollectionBitmap* replaced, bool force_colors, PixelBlocks* blocks = nullptr);
 
 CollectionHueChange* AddHueChange(Collection* collection, const char* name);
 void InitHueChange(CollectionHueChange* hue, const char* name);

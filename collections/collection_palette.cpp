@@ -142,7 +142,7 @@ bool ChooseImportTable(const Collection& collection, const u8 palette[kColorTabl
 }
 
 CollectionBitmap* AddBitmapFromImage(Collection* collection, const PixelImage& image, const char* name,
-                                     CollectionBitmap* replaced, bool force_colors) {
+                                     CollectionBitmap* replaced, bool force_colors, PixelBlocks* blocks) {
     const bool with_alpha = image.format == kFormatIndexAlpha;
     if ((image.format != kFormatColorIndex && !with_alpha) || !HasWholePixels(image)) return nullptr;
     if (replaced && FindCollectionBitmap(*collection, replaced) < 0) return nullptr;
@@ -155,9 +155,10 @@ CollectionBitmap* AddBitmapFromImage(Collection* collection, const PixelImage& i
     u8 map[kColorTableEntries];
     if (!MapPaletteToTable(table, palette, used, map)) return nullptr;
 
-    // Made in the collection at once and filled there: no copy of the
-    // pixels on the way.
-    CollectionBitmap* added = AddCollectionBitmap(collection, name, 0, nullptr, image.width, image.height, 2, replaced);
+    // Made in the collection at once and filled there, every byte: no copy
+    // of the pixels on the way.
+    CollectionBitmap* added =
+        AddUnfilledCollectionBitmap(collection, name, 0, image.width, image.height, 2, replaced, blocks);
     if (!added) return nullptr;
     const size_t count = size_t(image.width) * image.height;
     u8* out = added->pixels.data();

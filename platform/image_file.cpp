@@ -233,7 +233,7 @@ bool OpenImageFile(ImageFile* file, u32 mode) {
     if (!file->stream) return false;
     file->open_mode = mode;
     StatStream(&file->info, file->stream);
-    return SeekStream(file->stream, 0);
+    return true;  // a stream just opened stands at the start
 }
 
 void CloseImageFile(ImageFile* file) {

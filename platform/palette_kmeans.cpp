@@ -45,9 +45,12 @@ constexpr double kMargin = 1e-9;
 // A pass that lowers the total squared error by less than this share of
 // it ends the refinement. Converging to the last colour takes hundreds of
 // passes on a photograph, each moving a few dozen of its colours; the
-// passes after this point change the remapped picture by hundredths of a
-// dB.
-constexpr double kSettledShare = 1e-4;
+// passes after this point change the remapped picture by a hundredth or
+// two of a dB. Every pass ends with the threads meeting, which on a busy
+// machine waits for the one the system ran last: stopping at 3e-4 rather
+// than 1e-4 saves a third to a half of the passes (48 to 33 on the
+// benchmark's photograph, 61 to 31 on its noise) for 0.01-0.02 dB.
+constexpr double kSettledShare = 3e-4;
 // A safety bound only: with exact means each move lowers the total error,
 // so the loop ends long before this.
 constexpr int kMaxPasses = 10000;
@@ -713,9 +716,12 @@ u32 RefinePaletteKMeans(const std::vector<CountColorPair>& histogram, const u8* 
         }
         return colours;
     }
-    // A thread of its own only for a few thousand colours: starting one
-    // costs more than refining fewer.
-    constexpr u32 kColoursPerThread = 4096;
+    // A thread of its own only for some eight thousand colours: starting
+    // one, and meeting it after every pass, costs more than refining fewer
+    // (on a busy machine a pass waits for the thread the system runs last;
+    // 17,000 colours refined on four threads instead of two gained 1 ms of
+    // 8 on an idle machine and lost more than that on a loaded one).
+    constexpr u32 kColoursPerThread = 8192;
     const u32 threads = std::clamp<u32>(colours / kColoursPerThread, 1, std::min(WorkerThreadCount(), count));
     KMeansRefiner refiner(histogram, initial, count, threads);
     refiner.Run();

@@ -50,7 +50,7 @@ u32 WuQuantize(const std::vector<CountColorPair>& histogram, u8* palette, u32 k)
 
 // Weighted k-means over the histogram colours from the initial palette,
 // run until no colour changes cluster or a pass lowers the total squared
-// error by less than a ten-thousandth of it; the result is the means of
+// error by less than three ten-thousandths of it; the result is the means of
 // the last assignment. The same for any number of worker threads. Returns
 // the palette size.
 u32 RefinePaletteKMeans(const std::vector<CountColorPair>& histogram, const u8* initial, u32 count,

@@ -109,13 +109,16 @@ int main() {
 
     std::printf("dialog editor, a control dragged one pixel a frame; one frame (milliseconds),\n"
                 "ratio to a bare clear-and-swap and to the 10-control dialog\n");
-    // GL and the caches warmed up on the first size, not counted; the
-    // reference measured after it, like every size.
-    MeasureDrag(10, counter, screen.font.get());
+    // GL and the caches warmed up by a pass over every size, not counted:
+    // after one size alone the software driver's buffers had not settled,
+    // and the first measured size came out several times slower than the
+    // rest. The reference is measured after it, like every size.
+    const int counts[] = {10, 100, 1000};
+    for (int count : counts) MeasureDrag(count, counter, screen.font.get());
     const double reference = TimeFrames(ClearAndSwap, 60, 0.5);
     std::printf("%-30s %8.3f ms\n", "clear-and-swap (reference)", reference * 1e3);
     Figures ten;
-    for (int count : {10, 100, 1000}) {
+    for (int count : counts) {
         const Figures f = MeasureDrag(count, counter, screen.font.get());
         if (count == 10) ten = f;
         std::printf("%5d controls: drag frame %zu draw calls (x%.2f of 10), whole canvas %zu\n", count, f.dragDraws,

@@ -318,14 +318,17 @@ using Quantiser = std::function<void(std::vector<u8>* rgb)>;
 // Best and median wall time of each quantiser's runs, their mean CPU time
 // (of the whole process, so helper threads count), and the PSNR of the last
 // result against the original. The quantisers take turns run by run, so a
-// change in the machine's load falls on all of them alike.
+// change in the machine's load falls on all of them alike, each run in
+// another order, so none always follows the same one (whose memory it
+// would find handed back, or its caches filled).
 std::vector<QuantiseFigures> Measure(const std::vector<Quantiser>& quantisers, const std::vector<u8>& original_rgb) {
     const size_t n = quantisers.size();
     std::vector<std::vector<double>> walls(n);
     std::vector<double> cpu(n, 0.0);
     std::vector<std::vector<u8>> rgb(n);
     for (int run = 0; run < kQuantiseRuns; ++run) {
-        for (size_t q = 0; q < n; ++q) {
+        for (size_t turn = 0; turn < n; ++turn) {
+            const size_t q = (turn + size_t(run)) % n;
             const std::clock_t cpu_start = std::clock();
             const auto start = bench_timing::Clock::now();
             quantisers[q](&rgb[q]);

@@ -118,17 +118,14 @@ int main() {
     } else {
         std::printf("no window (run under xvfb-run): the processor part only\n");
     }
-    const double clear = window ? TimePerRun([] {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        OsSwapBuffers();
-    }, 20, true) : 0;
-    if (window) std::printf("bare clear and swap: %.3f ms\n\n", clear * 1e3);
-
+    const int sizes[] = {1000, 2000, 4000, 8000, 16000, 32000, 65000};
     // Warm: the first size is the base of every ratio, so the driver's
-    // first draws, the first texture upload and the caches are paid for
-    // before it is measured.
-    {
-        auto model = Sheet(1000);
+    // first draws, the texture uploads and the caches are paid for before
+    // anything is measured, by a pass over every size: after the first
+    // size alone the software driver's buffers had not settled, and the
+    // second size came out several times slower than its neighbours.
+    for (int n : sizes) {
+        auto model = Sheet(n);
         ModelViewCamera camera;
         InitModelViewCamera(&camera);
         camera.models.push_back(model.get());
@@ -137,19 +134,24 @@ int main() {
         TimePerRun([&] {
             SetupCameraView(&camera, viewport);
             SortCameraTriangles(&camera);
-            InsertionOrder(camera);
             if (!window) return;
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawCameraModels(&camera);
             OsSwapBuffers();
-        }, 10, window);
+        }, 5, window);
+        if (n <= 16000) InsertionOrder(camera);
         if (window) ReleaseModelTextures(model.get());
     }
+    const double clear = window ? TimePerRun([] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        OsSwapBuffers();
+    }, 20, true) : 0;
+    if (window) std::printf("bare clear and swap: %.3f ms\n\n", clear * 1e3);
 
     std::printf("%9s | %10s %10s %9s | %10s %9s | %12s %9s\n", "triangles", "frame ms", "x clear", "/nlogn",
                 "sort ms", "/nlogn", "insertion ms", "x sort");
     double frame_base = 0, sort_base = 0;
-    for (int n : {1000, 2000, 4000, 8000, 16000, 32000, 65000}) {
+    for (int n : sizes) {
         auto model = Sheet(n);
         ModelViewCamera camera;
         InitModelViewCamera(&camera);

@@ -10,11 +10,15 @@
 //           against libsndfile reading the AIFF-C file and writing a WAV
 //           through a buffer of the size ours uses. The most heap the export
 //           holds beyond what it had before is printed beside the sound's
-//           decoded size;
+//           decoded size, and so is the peak resident memory of each export
+//           in a fresh process of its own (the sound read, then exported);
 //   many    100 one-second permutations exported, against writing the same
 //           bytes with plain stdio (no decoding, no temporary file): a
 //           bound, not a peer.
 // Times are the best of several runs.
+
+#include <unistd.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -210,6 +215,66 @@ bool SndfileExport(const std::string& aifc, const std::string& wav, u32 chunk) {
 }
 #endif
 
+// A line of /proc/self/status in KB ("VmRSS", "VmHWM").
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::atol(line.c_str() + prefix.size());
+    return -1;
+}
+
+// In a fresh process: the sound read (ours from the tag, the peer's left
+// to it), the peak resident memory cleared, then the export. Prints the
+// resident memory before it and the peak during it, in KB.
+int MeasureExportMemory(char** argv) {
+    const std::string which = argv[2], from = argv[3], to = argv[4];
+    SoundData sound;
+    if (which == "ours") {
+        std::FILE* stream = std::fopen(from.c_str(), "rb");
+        if (!stream || !ReadSoundData(&sound, stream, 0, u32(std::filesystem::file_size(from)))) return 1;
+        std::fclose(stream);
+    }
+    // Writing 5 resets the peak to the memory resident now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS");
+    bool ok = false;
+    if (which == "ours") ok = ExportSoundPermutations(sound, {0}, to).failed.empty();
+#ifdef PIRN_HAVE_SNDFILE
+    if (which == "libsndfile") ok = SndfileExport(from, to + "/peer.wav", kWavChunkSamples);
+#endif
+    std::printf("%ld %ld\n", before, StatusKb("VmHWM"));
+    return ok ? 0 : 1;
+}
+
+// Runs MeasureExportMemory in a new process: false when it failed.
+bool ExportMemory(const char* which, const std::string& from, const std::string& to, long* before, long* peak) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return false;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        char flag[] = "--export-memory";
+        std::string a = which, b = from, c = to;
+        char* args[] = {flag, flag, &a[0], &b[0], &c[0], nullptr};
+        execv("/proc/self/exe", args);
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    char text[128] = {};
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got + 1 < sizeof text && (n = read(pipe_ends[0], text + got, sizeof text - 1 - got)) > 0) got += size_t(n);
+    close(pipe_ends[0]);
+    int status = 1;
+    if (child > 0) waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(text, "%ld %ld", before, peak) == 2;
+}
+
 bool MakeStream(const std::string& folder, std::vector<u8>* aifc_bytes) {
     // A tone with a sweep on the left and two partials on the right.
     std::vector<i16> tone(size_t{kRate} * kSeconds * 2);
@@ -328,6 +393,17 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
 #else
     std::printf("       libsndfile is missing: no peer (scripts/install-deps installs libsndfile1-dev)\n");
 #endif
+    long before = 0, peak = 0;
+    if (ExportMemory("ours", tag_path, out_dir, &before, &peak))
+        std::printf("       peak resident memory, a process of its own: the sound read %.1f MB, the export adds "
+                    "%.0f KB (decoded size %.1f MB)\n",
+                    before / 1024.0, double(peak - before), decoded_mb);
+#ifdef PIRN_HAVE_SNDFILE
+    if (ExportMemory("libsndfile", aifc, out_dir, &before, &peak))
+        std::printf("       libsndfile's export, a process of its own: %.1f MB resident before, the export adds "
+                    "%.0f KB\n",
+                    before / 1024.0, double(peak - before));
+#endif
     std::filesystem::remove_all(out_dir);
     sound = SoundData();
 
@@ -383,7 +459,8 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--export-memory") == 0) return MeasureExportMemory(argv);
     const std::string folder = (std::filesystem::temp_directory_path() / "pirn_sound_bench").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -128,6 +128,6 @@ int main() {
                 open * 1e3, open / reference);
     std::printf("filling one tag list when first opened: %.2f ms, ratio %.2f to copying into rows\n", fill * 1e3,
                 fill / rows_floor);
-    std::filesystem::remove_all(local + "..");
+    RemoveScratchGame(local);
     return 0;
 }

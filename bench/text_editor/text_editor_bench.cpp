@@ -113,6 +113,6 @@ int main(int argc, char** argv) {
             std::printf("opening 16 MB takes %.2fx as long as opening 4 MB (goal <= 4.5; 4 when linear)\n",
                         open / open_4mb);
     }
-    std::filesystem::remove_all(local + "..");
+    RemoveScratchGame(local);
     return 0;
 }

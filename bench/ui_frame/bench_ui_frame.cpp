@@ -99,59 +99,61 @@ int main() {
     std::mt19937 rng(12345);
 
     std::printf("screen %d x %d, times per frame (milliseconds), ratio to a bare clear-and-swap\n", fbw, fbh);
-    // GL, the skin's and the font's textures and the caches warmed up on
-    // the first case before anything is measured.
-    TimeFrames(ClearAndSwap, 20, 0.1);
-    RestartWindowSystem(screen.font.get(), kWidth, kHeight);
-    MakeWindows(50, rng);
-    TimeFrames([] {
-        InvalidateAll();
-        RenderFrame();
-        OsSwapBuffers();
-    }, 8, 0.2);
-    rng.seed(12345);
-    const double reference = TimeFrames(ClearAndSwap, 60, 0.5);
-    std::printf("%-34s %8.3f ms\n", "clear-and-swap (reference)", reference * 1e3);
-
-    for (int windows : {50, 200}) {
-        RestartWindowSystem(screen.font.get(), kWidth, kHeight);
-        MakeWindows(windows, rng);
-        RenderFrame();
-        OsSwapBuffers();
-        for (int rects : {1, 8, 32}) {
-            std::uniform_int_distribution<int> px(0, fbw - 64), py(0, fbh - 64);
-            const double t = TimeFrames([&] {
-                for (int i = 0; i < rects; i++) GetLayerWindow(-1)->InvalidateRect(MakeRect(px(rng), py(rng), 64, 64), false);
-                RenderFrame();
-                OsSwapBuffers();
-            }, 20, 0.3);
-            char label[64];
-            std::snprintf(label, sizeof label, "%d windows, %d dirty 64x64", windows, rects);
-            if (std::getenv("PIRN_BENCH_DETAIL")) {
-                const double c0 = CpuSeconds(), w0 = Now();
-                int drawnContents = 0, drawnFrames = 0;
-                for (int k = 0; k < 20; k++) {
+    // Every case, its frames timed against the reference (0: not printed).
+    auto measure = [&](double reference) {
+        rng.seed(12345);
+        for (int windows : {50, 200}) {
+            RestartWindowSystem(screen.font.get(), kWidth, kHeight);
+            MakeWindows(windows, rng);
+            RenderFrame();
+            OsSwapBuffers();
+            for (int rects : {1, 8, 32}) {
+                std::uniform_int_distribution<int> px(0, fbw - 64), py(0, fbh - 64);
+                const double t = TimeFrames([&] {
                     for (int i = 0; i < rects; i++)
                         GetLayerWindow(-1)->InvalidateRect(MakeRect(px(rng), py(rng), 64, 64), false);
                     RenderFrame();
-                    drawnContents += GetFrameState().contentsDrawn;
-                    drawnFrames += GetFrameState().framesDrawn;
+                    OsSwapBuffers();
+                }, 20, 0.3);
+                if (reference <= 0) continue;
+                char label[64];
+                std::snprintf(label, sizeof label, "%d windows, %d dirty 64x64", windows, rects);
+                if (std::getenv("PIRN_BENCH_DETAIL")) {
+                    const double c0 = CpuSeconds(), w0 = Now();
+                    int drawnContents = 0, drawnFrames = 0;
+                    for (int k = 0; k < 20; k++) {
+                        for (int i = 0; i < rects; i++)
+                            GetLayerWindow(-1)->InvalidateRect(MakeRect(px(rng), py(rng), 64, 64), false);
+                        RenderFrame();
+                        drawnContents += GetFrameState().contentsDrawn;
+                        drawnFrames += GetFrameState().framesDrawn;
+                    }
+                    glFinish();
+                    std::printf("   render only: %.3f ms wall, %.3f ms cpu; %.1f contents, %.1f frames drawn per frame\n",
+                                (Now() - w0) * 50, (CpuSeconds() - c0) * 50, drawnContents / 20.0, drawnFrames / 20.0);
                 }
-                glFinish();
-                std::printf("   render only: %.3f ms wall, %.3f ms cpu; %.1f contents, %.1f frames drawn per frame\n",
-                            (Now() - w0) * 50, (CpuSeconds() - c0) * 50, drawnContents / 20.0, drawnFrames / 20.0);
+                std::printf("%-34s %8.3f ms  %6.2fx\n", label, t * 1e3, t / reference);
             }
-            std::printf("%-34s %8.3f ms  %6.2fx\n", label, t * 1e3, t / reference);
+            const double full = TimeFrames([] {
+                InvalidateAll();
+                RenderFrame();
+                OsSwapBuffers();
+            }, 8, 0.5);
+            if (reference <= 0) continue;
+            char label[64];
+            std::snprintf(label, sizeof label, "%d windows, full redraw", windows);
+            std::printf("%-34s %8.3f ms  %6.2fx\n", label, full * 1e3, full / reference);
         }
-        const double full = TimeFrames([] {
-            InvalidateAll();
-            RenderFrame();
-            OsSwapBuffers();
-        }, 8, 0.5);
-        char label[64];
-        std::snprintf(label, sizeof label, "%d windows, full redraw", windows);
-        std::printf("%-34s %8.3f ms  %6.2fx\n", label, full * 1e3, full / reference);
-    }
+    };
+    // GL, the skin's and the font's textures, the caches and the software
+    // driver's buffers warmed up by an untimed pass over every case: after
+    // the first case alone, the second came out several times slower than
+    // the rest.
+    TimeFrames(ClearAndSwap, 20, 0.1);
+    measure(0);
+    const double reference = TimeFrames(ClearAndSwap, 60, 0.5);
+    std::printf("%-34s %8.3f ms\n", "clear-and-swap (reference)", reference * 1e3);
+    measure(reference);
 
     // Idle: nothing changes, so nothing is drawn and every frame rests.
     RestartWindowSystem(screen.font.get(), kWidth, kHeight);

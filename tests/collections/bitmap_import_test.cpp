@@ -154,6 +154,40 @@ TEST(ImportBitmaps, AFileListWithOneBadFileAddsNothing) {
     EXPECT_EQ(prompts.errors, std::vector<std::string>{"'basn2c08.png': The image is not 8-bit paletted."});
 }
 
+TEST(ImportBitmaps, BitmapsImportedTogetherKeepPixelsOfTheirOwn) {
+    // One import places every bitmap's pixels side by side in one block:
+    // each still reads, changes, grows and goes on its own.
+    pirn_test::TempDir dir;
+    Collection c;
+    InitCollection(&c);
+    ScriptedPrompts prompts;
+    const std::vector<std::string> paths = {WritePaletted(dir, "a", {2, 3}, 1), WritePaletted(dir, "b", {4, 0, 5}, 1),
+                                            WritePaletted(dir, "c", {6}, 1)};
+    ASSERT_EQ(AddBitmapsFromFiles(&c, paths, false, prompts), 3u);
+    CollectionBitmap* a = c.bitmaps[0].get();
+    CollectionBitmap* b = c.bitmaps[1].get();
+    CollectionBitmap* last = c.bitmaps[2].get();
+    EXPECT_EQ(a->pixels, (std::vector<u8>{255, 2, 255, 3}));
+    EXPECT_EQ(b->pixels, (std::vector<u8>{255, 4, 0, 0, 255, 5}));
+    EXPECT_EQ(b->flags, kBitmapRle);
+    EXPECT_EQ(last->pixels, (std::vector<u8>{255, 6}));
+    a->pixels[3] = 9;
+    b->pixels.resize(8);
+    b->pixels[6] = 7;
+    EXPECT_EQ(a->pixels, (std::vector<u8>{255, 2, 255, 9}));
+    EXPECT_EQ(b->pixels, (std::vector<u8>{255, 4, 0, 0, 255, 5, 7, 0}));
+    EXPECT_EQ(last->pixels, (std::vector<u8>{255, 6}));
+    ASSERT_TRUE(DeleteCollectionBitmap(&c, a));
+    ASSERT_TRUE(DeleteCollectionBitmap(&c, b));
+    EXPECT_EQ(last->pixels, (std::vector<u8>{255, 6})) << "the last one holds the block alone";
+
+    const std::string grey = WriteGrey(dir, "grey", 2, 1, {0, 40});
+    ASSERT_EQ(AddBitmapsFromFiles(&c, {grey, grey}, true, prompts), 2u);
+    EXPECT_EQ(c.bitmaps[1]->pixels, (std::vector<u8>{0, 0, 255, 40}));
+    EXPECT_EQ(c.bitmaps[2]->pixels, (std::vector<u8>{0, 0, 255, 40}));
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
 TEST(ImportShadows, GreyBecomesTheIndexAndNonZeroGreyIsOpaque) {
     pirn_test::TempDir dir;
     Collection c;

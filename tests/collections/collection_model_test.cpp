@@ -275,6 +275,12 @@ TEST(CollectionReferences, ReplacingABitmapRepointsEveryReference) {
     CollectionBitmap stranger;
     EXPECT_EQ(AddCollectionBitmap(&f.c, "x", 0, nullptr, 1, 1, 2, &stranger), nullptr);
     EXPECT_EQ(GetCollectionBitmapCount(f.c), 6u);
+    // A bitmap made from the very pixels of the one it replaces keeps them.
+    f.b[1]->pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    CollectionBitmap* copy = AddCollectionBitmap(&f.c, "copy", 0, f.b[1]->pixels.data(), 2, 2, 2, f.b[1]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->pixels, (std::vector<u8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(AddCollectionBitmap(&f.c, "zero", 0, nullptr, 2, 1, 2, copy)->pixels, (std::vector<u8>{0, 0, 0, 0}));
 }
 
 TEST(CollectionReferences, ShowingAlternatesSwitchesOnlyInstancesThatHaveThem) {

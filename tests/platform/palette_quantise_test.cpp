@@ -156,7 +156,7 @@ TEST(QuantizePaletteTest, ManyColoursGiveASettledWeightedKMeansPalette) {
 // Plain weighted k-means: every colour measured against every centre in
 // each pass, exact means, the current centre keeping a tie and otherwise
 // the lower centre winning; until no colour changes cluster or a pass
-// lowers the total squared error by less than a ten-thousandth of it (the
+// lowers the total squared error by less than three ten-thousandths of it (the
 // error of each cluster from its integer sums, summed in palette order).
 std::vector<u8> PlainKMeans(const std::vector<CountColorPair>& histogram, const std::vector<u8>& initial) {
     const size_t k = initial.size() / 3;
@@ -216,7 +216,7 @@ std::vector<u8> PlainKMeans(const std::vector<CountColorPair>& histogram, const 
     assign();
     for (double error = recentre(); assign();) {
         const double now = recentre();
-        if (error - now < 1e-4 * now) break;
+        if (error - now < 3e-4 * now) break;
         error = now;
     }
     std::vector<u8> result(k * 3);
@@ -289,13 +289,14 @@ TEST_F(ThreadCountTest, AColourHalfwayBetweenTwoCentresStaysWithItsOwn) {
 
 // Noisy gradients with many colours and uneven alpha, in shapes that give
 // the threads whole rows, a single column, a single row and fewer rows than
-// threads: quantised and dithered alike with every thread count.
+// threads: quantised and dithered alike with every thread count. The first
+// has colours enough for the refinement to take several threads.
 TEST_F(ThreadCountTest, ConversionToPalettesIsTheSameForAnyThreadCount) {
     struct Shape {
         u32 width, height;
     };
     std::mt19937 random(11);
-    for (const Shape& shape : {Shape{160, 120}, Shape{1, 300}, Shape{300, 1}, Shape{37, 5}}) {
+    for (const Shape& shape : {Shape{320, 160}, Shape{1, 300}, Shape{300, 1}, Shape{37, 5}}) {
         std::vector<u8> rgba(size_t(shape.width) * shape.height * 4);
         for (u32 y = 0; y < shape.height; ++y) {
             for (u32 x = 0; x < shape.width; ++x) {
