@@ -196,6 +196,13 @@ void X256SequenceEdit::BuildGrid() {
     ConnectSignal<&X256SequenceEdit::OnContextClick>(grid_->contextClick, this);
 }
 
+int X256SequenceEdit::OnCloseRequest(int byUser) {
+    // A value typed but not yet entered counts: the close box takes no
+    // focus, so the box would go without ever losing it.
+    OnFieldFocusLost(0);
+    return Window::OnCloseRequest(byUser);
+}
+
 void X256SequenceEdit::OnDestroy() {
     editor_->Blocks().Remove(this);
     closed.Emit();

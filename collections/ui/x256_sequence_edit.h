@@ -66,6 +66,7 @@ public:
     void Layout() override;
     void DrawBackground() override;
     int OnKey(InputEvent& event) override;
+    int OnCloseRequest(int byUser) override;
     void OnDestroy() override;
 
     CollectionSequence* GetSequence() const { return sequence_; }

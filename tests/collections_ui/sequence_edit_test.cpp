@@ -92,6 +92,29 @@ TEST_F(SequenceEditTest, NumberBoxesStoreRefuseOrSetBack) {
     EXPECT_EQ(edit->GetGrid()->GetCellCount(), 3 * 5);
 }
 
+TEST_F(SequenceEditTest, ClosingKeepsWhatWasTypedButNotEntered) {
+    // The close box asks as the user (1); Close All Windows and quitting
+    // ask as the program (0). Neither moves the focus out of the box.
+    const struct {
+        int byUser;
+        SequenceField field;
+        const char* typed;
+    } cases[] = {{1, kTicksField, "9"}, {0, kLoopFrameField, "1"}};
+    for (const auto& c : cases) {
+        X256SequenceEdit* edit = Open(walk_);
+        TextBox* box = edit->GetFieldBox(c.field);
+        ActivateWindow(box, kFocusByClick);
+        box->SelectAll();
+        box->InsertText(c.typed);
+        editor_->SetModified(false);
+        EXPECT_TRUE(edit->Close(c.byUser)) << c.typed;
+        StepFrame();
+        EXPECT_EQ(GetSequenceField(*walk_, c.field), u32(std::stoul(c.typed))) << c.typed;
+        EXPECT_TRUE(editor_->IsModified()) << c.typed;
+        EXPECT_TRUE(Browser()->SequenceEditors().empty()) << c.typed;
+    }
+}
+
 TEST_F(SequenceEditTest, SoundTagsAndModeAreStored) {
     X256SequenceEdit* edit = Open(walk_);
     Enter(edit->GetSoundBox(X256SequenceEdit::kKeySound), "ab");
