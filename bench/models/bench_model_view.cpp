@@ -91,8 +91,12 @@ std::unique_ptr<ModelObject> Sheet(int triangles) {
     return model;
 }
 
-void FrameOn(ModelViewCamera* camera, const ModelObject& model) {
-    FrameCameraOnBounds(camera, model.bounds);
+// A fresh camera showing only `model`, framed on it from the same angle
+// for every size.
+void ShowOnly(ModelViewCamera* camera, ModelObject* model) {
+    InitModelViewCamera(camera);
+    camera->models.push_back(model);
+    FrameCameraOnBounds(camera, model->bounds);
     SetCameraAngles(camera, 0.6f, 0.5f, 0);
 }
 
@@ -127,9 +131,7 @@ int main() {
     for (int n : sizes) {
         auto model = Sheet(n);
         ModelViewCamera camera;
-        InitModelViewCamera(&camera);
-        camera.models.push_back(model.get());
-        FrameOn(&camera, *model);
+        ShowOnly(&camera, model.get());
         const i32 viewport[4] = {0, 0, kWidth, kHeight};
         TimePerRun([&] {
             SetupCameraView(&camera, viewport);
@@ -154,9 +156,7 @@ int main() {
     for (int n : sizes) {
         auto model = Sheet(n);
         ModelViewCamera camera;
-        InitModelViewCamera(&camera);
-        camera.models.push_back(model.get());
-        FrameOn(&camera, *model);
+        ShowOnly(&camera, model.get());
         const i32 viewport[4] = {0, 0, kWidth, kHeight};
         const double triangles = double(model->triangles.size());
         const double nlogn = triangles * std::log2(triangles);
