@@ -35,6 +35,10 @@ struct DialogControl {
     u16 id = 0;
     DialogRect rect;
     std::string text;
+
+    bool operator==(const DialogControl& o) const {
+        return type == o.type && id == o.id && rect == o.rect && text == o.text;
+    }
 };
 
 struct DialogData {

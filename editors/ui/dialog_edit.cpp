@@ -202,6 +202,11 @@ bool DialogEdit::EditControl(int index) {
     DestroyWindow(box);
     // The dialog ran modally: the control may have gone meanwhile.
     if (!ok || index >= static_cast<int>(dialog_.controls.size())) return false;
+    // OK on what the control already holds is no change to save.
+    if (answer == dialog_.controls[static_cast<size_t>(index)]) {
+        SelectControl(index);
+        return true;
+    }
     view_->InvalidateControl(index);
     dialog_.controls[static_cast<size_t>(index)] = answer;
     SelectControl(index);
@@ -281,22 +286,25 @@ void DialogEdit::SetControlRect(int index, const DialogRect& rect) {
 void DialogEdit::PromptPosition() {
     std::string text = DialogPositionText(dialog_);
     if (!Ask(kPositionPrompt, &text)) return;
+    const DialogRect before = dialog_.rect;
     if (!ApplyDialogPositionText(dialog_, text)) return OsBeep();
-    ListChanged();
+    if (dialog_.rect != before) ListChanged();
 }
 
 void DialogEdit::PromptSize() {
     std::string text = DialogSizeText(dialog_);
     if (!Ask(kSizePrompt, &text)) return;
+    const DialogRect before = dialog_.rect;
     if (!ApplyDialogSizeText(dialog_, text)) return OsBeep();
-    ListChanged();
+    if (dialog_.rect != before) ListChanged();
 }
 
 void DialogEdit::PromptVersion() {
     std::string text = DialogVersionText(dialog_);
     if (!Ask(kVersionPrompt, &text)) return;
+    const u32 before = dialog_.version;
     if (!ApplyDialogVersionText(dialog_, text)) return OsBeep();
-    ListChanged();
+    if (dialog_.version != before) ListChanged();
 }
 
 // ---- dragging ---------------------------------------------------------------------------

@@ -601,6 +601,39 @@ TEST_F(DialogEditTest, ThePromptsChangeVersionSizeAndPositionWithinTheFilesRange
     EXPECT_EQ(corner.y, 16);
 }
 
+// OK on a prompt or on Edit Control Data that leaves every value as it was
+// is no change: closing the editor afterwards must not ask to save.
+TEST_F(DialogEditTest, OkOnWhatIsAlreadyThereLeavesTheDialogUnchanged) {
+    DialogEdit* editor = OpenMenu();
+    ASSERT_NE(editor, nullptr);
+    const pirn::DialogData before = editor->Dialog();
+    struct Case {
+        i32 row;
+        std::string answer;
+    } prompts[] = {{-2, "3"}, {-2, "03"}, {-3, "400,300"}, {-3, " 400, 300"}, {-4, "0,0"}};
+    for (const Case& c : prompts) {
+        SCOPED_TRACE(c.answer);
+        AnswerInput(0, c.answer);
+        editor->ActivateRow(c.row);
+        EXPECT_FALSE(editor->IsModified());
+    }
+    Then([&] {
+        auto* box = dynamic_cast<EditControlDialog*>(GetTopModalWindow());
+        ASSERT_NE(box, nullptr);
+        box->CloseWithButton(EditControlDialog::kOkId);
+    });
+    editor->ActivateRow(1);
+    EXPECT_FALSE(editor->IsModified()) << "Edit Control Data closed by OK on its own values";
+    EXPECT_EQ(editor->Dialog().version, before.version);
+    EXPECT_EQ(editor->Dialog().rect, before.rect);
+    EXPECT_TRUE(editor->Dialog().controls == before.controls);
+
+    // A real change still marks it.
+    AnswerInput(0, "4");
+    editor->ActivateRow(-2);
+    EXPECT_TRUE(editor->IsModified());
+}
+
 TEST_F(DialogEditTest, SavingWritesEveryFieldAndZeroesTheReservedBytes) {
     DialogEdit* editor = OpenMenu(DialogBytes(Menu(), 0xEE));
     ASSERT_NE(editor, nullptr);
