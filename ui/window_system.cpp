@@ -580,9 +580,49 @@ void BeginModal(Window* window, u32 flags) {
     UpdateHover();
 }
 
+bool IsLiveWindow(const Window* target) {
+    Window* root = GetLayerWindow(-1);
+    if (!target || !root) return false;
+    std::vector<Window*> stack{root};
+    while (!stack.empty()) {
+        Window* w = stack.back();
+        stack.pop_back();
+        if (w == target) return !w->IsDestroyed();
+        for (Window* c = w->GetFirstChild(); c; c = c->GetNextSibling()) stack.push_back(c);
+    }
+    return false;
+}
+
+namespace {
+
+// After a modal run the keys go back to where they were before it, or,
+// when that window has gone or is hidden (closed while a "Save?" box was
+// up), to the front-most window: never to nobody, which would leave the
+// keyboard dead until a click. Where the run's own work moved the focus
+// elsewhere, it stays there.
+void ReturnFocusAfterModal(const Window* window, Window* focusBefore) {
+    Window* now = g_focus.focusWindow;
+    if (now && now != window && !now->IsDescendantOf(window)) return;
+    if (focusBefore && focusBefore != window && IsLiveWindow(focusBefore) && !focusBefore->IsDescendantOf(window) &&
+        focusBefore->IsShownOnScreen()) {
+        ActivateWindow(focusBefore, kFocusByProgram);
+        return;
+    }
+    Window* layer0 = GetLayerWindow(0);
+    for (Window* w = layer0 ? layer0->GetFirstChild() : nullptr; w; w = w->GetNextSibling()) {
+        if (w != window && !w->IsDestroyed() && w->IsVisible()) {
+            ActivateWindow(w, kFocusByProgram);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 i64 RunModal(Window* window, u32 flags, int* endedByClose) {
     if (!window) return 0;
     if (flags & kModalDimBehind) InvalidateAll();
+    Window* focusBefore = g_focus.focusWindow;
     ModalRunRecord run;
     run.window = window;
     g_modal.modalRuns.push_back(&run);
@@ -600,6 +640,7 @@ i64 RunModal(Window* window, u32 flags, int* endedByClose) {
         EndModalEntryOf(window, 0, false);
     }
     g_modal.modalRuns.erase(std::find(g_modal.modalRuns.begin(), g_modal.modalRuns.end(), &run));
+    if (IsRunning()) ReturnFocusAfterModal(window, focusBefore);
     if (flags & kModalDimBehind) InvalidateAll();
     if (endedByClose) *endedByClose = static_cast<int>(run.endedByClose);
     return run.result;

@@ -96,6 +96,9 @@ bool IsAnyMouseButtonDown();
 void SetPointerLock(bool on);
 bool IsPointerLocked();
 Window* GetFocusWindow();
+// Whether the window is in the tree and not on its way out (compared, never
+// touched, until found there).
+bool IsLiveWindow(const Window* target);
 Window* GetHoverWindow();
 
 // ---- modal runs ----
