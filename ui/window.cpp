@@ -242,6 +242,19 @@ void Window::OnFlagsChanged(u32 changed) {
                     RaiseWindow(next);
                     ActivateWindow(next, kFocusByProgram);
                 }
+            } else if (parent_ && (parent_->flags_ & kRootFlag) && !TearingDown()) {
+                // A window further back that held the keys (the Log Viewer
+                // hidden by its close box) hands them to the front one: a
+                // hidden window would take every key unseen.
+                const Window* focused = GetFocusState().focusWindow;
+                if (focused && (focused == this || focused->IsDescendantOf(this))) {
+                    for (Window* w = parent_->firstChild_; w; w = w->nextSibling_) {
+                        if (w != this && w->IsVisible() && !w->IsDestroyed()) {
+                            ActivateWindow(w, kFocusByProgram);
+                            break;
+                        }
+                    }
+                }
             }
             UpdateHover();
         } else {

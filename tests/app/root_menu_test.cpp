@@ -258,9 +258,6 @@ TEST_F(RootMenuTest, CloseAllWindowsStopsAtAnEditorWhoseSaveQuestionIsCancelled)
     EXPECT_TRUE(IsOpen("Notes*"));
     EXPECT_EQ(last->closeRequests, 0);
     EXPECT_EQ(fixed->closeRequests, 0);
-    // The keyboard is not left with nobody: the editor that stayed has it.
-    ASSERT_NE(pirn::GetFocusWindow(), nullptr) << "no window holds the focus after Cancel";
-    EXPECT_EQ(pirn::GetFocusWindow()->GetTopLevel(), editor);
 
     // "Discard" lets the editor go; the window without a close box stays.
     Answer(1);

@@ -99,6 +99,46 @@ TEST_F(LifecycleTest, ClosingTheFrontWindowPassesOnlyItsOwnFocus) {
     EXPECT_EQ(GetFocusWindow(), save);
 }
 
+// The keyboard is never left with a hidden window or with nobody: a window
+// further back hidden while it holds the keys hands them to the front one,
+// and a modal box gives them back where they were, or to the front window
+// when that one went while the box was up.
+TEST_F(LifecycleTest, TheKeysGoToAShownWindowWhenTheirHolderHidesOrABoxEnds) {
+    auto* back = MakeWindow(Rect{0, 0, 300, 300}, nullptr, "back");
+    auto* middle = MakeWindow(Rect{20, 20, 300, 300}, nullptr, "middle");
+    auto* front = MakeWindow(Rect{40, 40, 300, 300}, nullptr, "front");
+    ActivateWindow(middle, kFocusByProgram);
+    middle->SetVisible(false);
+    EXPECT_EQ(GetFocusWindow(), front);
+    EXPECT_EQ(GetLayerWindow(0)->GetFirstChild(), front) << "nothing is raised for it";
+
+    static ProbeWindow* s_gone;
+    static ProbeWindow* s_box;
+    struct Case {
+        const char* what;
+        bool focusHolderGoes;
+        ProbeWindow* expected;
+    } cases[] = {{"the holder stays", false, back}, {"the holder goes meanwhile", true, front}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivateWindow(back, kFocusByProgram);
+        s_gone = c.focusHolderGoes ? back : nullptr;
+        // In the popup layer, as message boxes are.
+        s_box = new ProbeWindow(Window::kVisible | Window::kTakesFocus | Window::kPopup, nullptr, "box");
+        SetFrame(s_box, Rect{100, 100, 200, 200});
+        frames_ = 0;
+        SetIdleHook([]() -> int {
+            if (frames_ == 1 && s_gone) DestroyWindow(s_gone);
+            if (frames_ == 2) EndModal(s_box, 1);
+            return IdleFrame();
+        });
+        RunModal(s_box, 0, nullptr);
+        DestroyWindow(s_box);
+        ProcessDeferredDeletes();
+        EXPECT_EQ(GetFocusWindow(), c.expected);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingTheModalWindowEndsItsRun) {
     auto* dialog = MakeWindow(Rect{100, 100, 300, 300});
     static ProbeWindow* s_dialog;
