@@ -595,16 +595,16 @@ bool IsLiveWindow(const Window* target) {
 
 namespace {
 
-// After a modal run the keys go back to where they were before it, or,
-// when that window has gone or is hidden (closed while a "Save?" box was
-// up), to the front-most window: never to nobody, which would leave the
-// keyboard dead until a click. Where the run's own work moved the focus
-// elsewhere, it stays there.
+// After a modal run that took the keys (a box), they go back to where they
+// were before it, or, when that window has gone or is hidden (closed while
+// a "Save?" box was up), to the front-most window: never to nobody, which
+// would leave the keyboard dead until a click. A run in a window that held
+// the keys already (a paint stroke, a drop-down) leaves them there, and
+// where the run's own work moved them elsewhere they stay too.
 void ReturnFocusAfterModal(const Window* window, Window* focusBefore) {
     Window* now = g_focus.focusWindow;
     if (now && now != window && !now->IsDescendantOf(window)) return;
-    if (focusBefore && focusBefore != window && IsLiveWindow(focusBefore) && !focusBefore->IsDescendantOf(window) &&
-        focusBefore->IsShownOnScreen()) {
+    if (IsLiveWindow(focusBefore) && focusBefore->IsShownOnScreen()) {
         ActivateWindow(focusBefore, kFocusByProgram);
         return;
     }
@@ -623,6 +623,7 @@ i64 RunModal(Window* window, u32 flags, int* endedByClose) {
     if (!window) return 0;
     if (flags & kModalDimBehind) InvalidateAll();
     Window* focusBefore = g_focus.focusWindow;
+    const bool tookTheKeys = !(focusBefore && (focusBefore == window || focusBefore->IsDescendantOf(window)));
     ModalRunRecord run;
     run.window = window;
     g_modal.modalRuns.push_back(&run);
@@ -640,7 +641,7 @@ i64 RunModal(Window* window, u32 flags, int* endedByClose) {
         EndModalEntryOf(window, 0, false);
     }
     g_modal.modalRuns.erase(std::find(g_modal.modalRuns.begin(), g_modal.modalRuns.end(), &run));
-    if (IsRunning()) ReturnFocusAfterModal(window, focusBefore);
+    if (tookTheKeys && IsRunning()) ReturnFocusAfterModal(window, focusBefore);
     if (flags & kModalDimBehind) InvalidateAll();
     if (endedByClose) *endedByClose = static_cast<int>(run.endedByClose);
     return run.result;

@@ -137,6 +137,20 @@ TEST_F(LifecycleTest, TheKeysGoToAShownWindowWhenTheirHolderHidesOrABoxEnds) {
         ProcessDeferredDeletes();
         EXPECT_EQ(GetFocusWindow(), c.expected);
     }
+
+    // A run in the window that holds the keys (a paint stroke, a drop-down)
+    // leaves them where they are.
+    s_box = new ProbeWindow(Window::kVisible, nullptr, "editor");  // keys go to its focused child
+    SetFrame(s_box, Rect{0, 0, 200, 200});
+    auto* view = MakeWindow(Rect{10, 10, 60, 60}, s_box, "view");
+    ActivateWindow(view, kFocusByProgram);
+    frames_ = 0;
+    SetIdleHook([]() -> int {
+        if (frames_ == 2) EndModal(s_box, 1);
+        return IdleFrame();
+    });
+    RunModal(s_box, 0, nullptr);
+    EXPECT_EQ(GetFocusWindow(), view);
 }
 
 TEST_F(LifecycleTest, DestroyingTheModalWindowEndsItsRun) {
