@@ -1,6 +1,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -236,6 +237,30 @@ bool SendCloseRequest(const std::string& window) {
     XFlush(display);
     XCloseDisplay(display);
     return sent != 0;
+}
+
+bool ClickInOneBatch(const std::string& window, int x, int y, int button, int count) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    bool sent = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+    const Window id = static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10));
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    sent = sent && XTranslateCoordinates(display, id, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    if (sent) {
+        // Nothing goes out before the XSync: the requests wait in Xlib's
+        // buffer, however long this process is kept from running between
+        // them, and reach the server together.
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        for (int i = 0; i < count; ++i) {
+            XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+            XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+        }
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return sent;
 }
 
 size_t Screenshot::CountColours() const {

@@ -59,6 +59,10 @@ bool WindowSize(const std::string& window, int* width, int* height);
 
 // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
 bool SendCloseRequest(const std::string& window);
+// Moves the pointer to x, y inside the window and clicks the button count
+// times, all in one batch the server takes at once: on a busy machine a
+// double click sent a click at a time can arrive as two single clicks.
+bool ClickInOneBatch(const std::string& window, int x, int y, int button, int count);
 
 // RGB pixels of a window, rows top-down.
 struct Screenshot {

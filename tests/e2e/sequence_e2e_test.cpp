@@ -115,11 +115,10 @@ protected:
         return path;
     }
 
-    // Clicks; a double click's two clicks go out at once, since the program
-    // pairs them only when it takes them within a fifth of a second.
+    // Clicks; a double click's two clicks go out in one batch, since the
+    // program pairs them only when it takes them within a fifth of a second.
     static bool Click(const std::string& window, int x, int y, int button = 1, int repeat = 1) {
-        return Xdotool(window, {"mousemove", "--window", "{win}", std::to_string(x), std::to_string(y), "click",
-                                "--repeat", std::to_string(repeat), "--delay", "1", std::to_string(button)});
+        return ClickInOneBatch(window, x, y, button, repeat);
     }
     // A press, a few moves and a release, as a hand drags: the program takes
     // them in order, however late.
