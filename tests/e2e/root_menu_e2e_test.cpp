@@ -627,6 +627,8 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     Shot(window, "menu-close-all-asks");
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "space"}));
     ASSERT_TRUE(WaitForBox(false));
+    // The keys are not left with nobody: the browser in front has them.
+    EXPECT_EQ(WaitForFocusIn(kBrowserTitle).focusWindow, kBrowserTitle);
     // The browser (raised above) and the editor are left, front first.
     EXPECT_EQ(WindowMenuEntries(window),
               (std::vector<std::string>{"Close All Windows", kBrowserTitle, "Welcome Text*"}));
