@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/test_support.h"
 
@@ -31,7 +31,22 @@ double Now() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-void SleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+// Changes in the folders given to WakeOnChangesIn end a wait for a change.
+int g_changes = -1;
+
+// Blocks until a watched folder changes or `most` seconds pass. The program
+// rewrites its window report after every frame that shows a change and
+// appends to its log, so nearly every state a test waits for comes with a
+// change here; the limit covers what no file shows (a process ending).
+void WaitForChange(double most) {
+    const int ms = std::max(1, static_cast<int>(most * 1000.0));
+    pollfd watched{g_changes, POLLIN, 0};
+    if (::poll(&watched, g_changes >= 0 ? 1 : 0, ms) > 0) {
+        alignas(inotify_event) char events[4096];
+        while (::read(g_changes, events, sizeof events) > 0) {
+        }
+    }
+}
 
 std::vector<char*> ArgvPointers(std::vector<std::string>& argv) {
     std::vector<char*> out;
@@ -180,12 +195,17 @@ bool ProgramRun::Wait(double limitSeconds, int* status) {
 bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
     const double deadline = Now() + limitSeconds;
     while (!done()) {
-        if (Now() > deadline) return done();
-        // What is waited for (a file, a report, the screen) sends no
-        // event: it is looked at again every 20 ms up to the deadline.
-        SleepSeconds(0.02);
+        const double left = deadline - Now();
+        if (left <= 0) return done();
+        WaitForChange(std::min(left, 0.25));
     }
     return true;
+}
+
+void WakeOnChangesIn(const std::string& folder) {
+    if (g_changes < 0) g_changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (g_changes >= 0)
+        ::inotify_add_watch(g_changes, folder.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);
 }
 
 bool Xdotool(const std::string& window, std::vector<std::string> args) {

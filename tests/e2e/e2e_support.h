@@ -48,6 +48,9 @@ private:
 // Polls until done() holds or the limit passes (a safety limit, not a
 // measurement). Returns done().
 bool WaitUntil(const std::function<bool()>& done, double limitSeconds = 20.0);
+// Changes in the folder (a file written, made, renamed or removed) wake
+// WaitUntil at once to look at its condition again.
+void WakeOnChangesIn(const std::string& folder);
 
 // Runs xdotool; every "{win}" in args becomes the window id. True on exit 0.
 bool Xdotool(const std::string& window, std::vector<std::string> args);

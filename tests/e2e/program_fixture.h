@@ -154,6 +154,8 @@ protected:
         // report for its own.
         ::unlink(dir_.file("pirn_log.txt").c_str());
         ::unlink(ReportPath().c_str());
+        WakeOnChangesIn(dir_.path());     // the log
+        WakeOnChangesIn(output_.path());  // the window report
         ASSERT_TRUE(run_.Start(program_, dir_.path(), env, output_.file("output.txt")));
     }
 
