@@ -247,14 +247,8 @@ void Window::OnFlagsChanged(u32 changed) {
                 // hidden by its close box) hands them to the front one: a
                 // hidden window would take every key unseen.
                 const Window* focused = GetFocusState().focusWindow;
-                if (focused && (focused == this || focused->IsDescendantOf(this))) {
-                    for (Window* w = parent_->firstChild_; w; w = w->nextSibling_) {
-                        if (w != this && w->IsVisible() && !w->IsDestroyed()) {
-                            ActivateWindow(w, kFocusByProgram);
-                            break;
-                        }
-                    }
-                }
+                if (focused && (focused == this || focused->IsDescendantOf(this)))
+                    if (Window* front = FrontShownChild(parent_, this)) ActivateWindow(front, kFocusByProgram);
             }
             UpdateHover();
         } else {

@@ -593,6 +593,12 @@ bool IsLiveWindow(const Window* target) {
     return false;
 }
 
+Window* FrontShownChild(const Window* parent, const Window* except) {
+    for (Window* w = parent ? parent->GetFirstChild() : nullptr; w; w = w->GetNextSibling())
+        if (w != except && !w->IsDestroyed() && w->IsVisible()) return w;
+    return nullptr;
+}
+
 namespace {
 
 // After a modal run that took the keys (a box), they go back to where they
@@ -608,13 +614,7 @@ void ReturnFocusAfterModal(const Window* window, Window* focusBefore) {
         ActivateWindow(focusBefore, kFocusByProgram);
         return;
     }
-    Window* layer0 = GetLayerWindow(0);
-    for (Window* w = layer0 ? layer0->GetFirstChild() : nullptr; w; w = w->GetNextSibling()) {
-        if (w != window && !w->IsDestroyed() && w->IsVisible()) {
-            ActivateWindow(w, kFocusByProgram);
-            return;
-        }
-    }
+    if (Window* front = FrontShownChild(GetLayerWindow(0), window)) ActivateWindow(front, kFocusByProgram);
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ Window* GetFocusWindow();
 // Whether the window is in the tree and not on its way out (compared, never
 // touched, until found there).
 bool IsLiveWindow(const Window* target);
+// The front-most shown, live child of parent other than except; null when none.
+Window* FrontShownChild(const Window* parent, const Window* except);
 Window* GetHoverWindow();
 
 // ---- modal runs ----
