@@ -1,4 +1,4 @@
-// Window-system record: input ring, filters, focus, hover, modal runs,
+// Window-system record: input queue, filters, focus, hover, modal runs,
 // quitting and deferred deletion.
 
 #include "ui/window_system.h"
@@ -99,7 +99,7 @@ DispatchGuard::~DispatchGuard() {
 // ---- posting ----
 
 bool PostEvent(u32 type, const InputEvent* payload) {
-    if (g_input.ringCount >= InputState::kRingSize) return false;
+    if (g_input.queue.size() >= InputState::kQueueLimit) return false;
     InputEvent e;
     e.type = type;
     if (payload) {
@@ -115,9 +115,7 @@ bool PostEvent(u32 type, const InputEvent* payload) {
         }
         for (int i = 0; i < words; i++) e.word[i] = payload->word[i];
     }
-    g_input.ring[g_input.ringWrite] = e;
-    g_input.ringWrite = (g_input.ringWrite + 1) % InputState::kRingSize;
-    g_input.ringCount++;
+    g_input.queue.push_back(e);
     return true;
 }
 
@@ -222,11 +220,10 @@ int HandleWindowCloseRequest() {
 // ---- draining ----
 
 void DrainEventQueue() {
-    while (g_input.ringCount > 0) {
+    while (!g_input.queue.empty()) {
         // Copied out first: handlers may post (or drain) again.
-        InputEvent e = g_input.ring[g_input.ringRead];
-        g_input.ringRead = (g_input.ringRead + 1) % InputState::kRingSize;
-        g_input.ringCount--;
+        InputEvent e = g_input.queue.front();
+        g_input.queue.pop_front();
         bool deliver = true;
         switch (e.type) {
             case kEventKey: {
@@ -515,7 +512,7 @@ void ShowPointerShape(u32 shape) {
     WsSetCursor(shape);
 }
 
-int QueuedInputCount() { return g_input.ringCount; }
+int QueuedInputCount() { return static_cast<int>(g_input.queue.size()); }
 
 bool IsAnyMouseButtonDown() {
     for (const auto& button : g_input.buttons)

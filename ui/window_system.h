@@ -1,6 +1,6 @@
 #pragma once
-// The window system's input and routing: posting input into the 32-record
-// ring, draining it through the event filters, focus, hover and pointer
+// The window system's input and routing: posting input into the queue,
+// draining it through the event filters, focus, hover and pointer
 // shape, key state, the tab ring, modal runs, quitting and deferred
 // deletion. The frame step and rendering are in ui/frame_step.h, drag
 // tracking in ui/window_drag.h, the overview in ui/window_overview.h. Each
@@ -65,7 +65,7 @@ void HandleMouseHWheelInput(int position);
 int HandleWindowCloseRequest();
 // Copies the type's payload (12 bytes for keys and characters, 24 for
 // buttons, double clicks and wheels, 16 for motion); a null payload posts
-// zeros. Returns false when the ring is full.
+// zeros. Returns false only past the queue's memory guard.
 bool PostEvent(u32 type, const InputEvent* payload);
 
 // ---- draining and routing ----

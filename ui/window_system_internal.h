@@ -7,6 +7,7 @@
 // others reach it through its getter. GL details (the 3D projection, the
 // driver vendor) live with the GL renderer in ui/gl.
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -45,11 +46,12 @@ struct WindowInternals {
 
 // Input as posted and drained (window_system.cpp).
 struct InputState {
-    static constexpr int kRingSize = 32;
-    i32 ringCount = 0;
-    i32 ringRead = 0;
-    i32 ringWrite = 0;
-    InputEvent ring[kRingSize];
+    // Everything one poll of the platform brings in, oldest first. It grows
+    // as needed: a program slower than the typist (a long frame, a busy
+    // machine) must not lose keys, nor a button's release after a stream of
+    // motions. The cap only guards memory against a runaway source.
+    static constexpr size_t kQueueLimit = 1u << 16;
+    std::deque<InputEvent> queue;
     Point rawPointer;        // last position the platform reported
     u32 pointerLocked = 0;
     Point lockSavedPoint;

@@ -156,7 +156,7 @@ TEST_F(FrameStepTest, NativeDialogModeDimsAndDropsInput) {
     EXPECT_EQ(target.fills.back().rect, GetScreenRect());
     HandleCharInput('a', 1);
     HandleMouseButtonInput(0, 1);
-    EXPECT_EQ(GetInputState().ringCount, 0);
+    EXPECT_EQ(QueuedInputCount(), 0);
     EXPECT_EQ(StepFrame(), 1);  // presents the dimmed frame drawn on entry
     EXPECT_EQ(StepFrame(), 0);
     SetNativeDialogMode(false);

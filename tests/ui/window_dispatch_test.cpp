@@ -14,13 +14,29 @@ ProbeWindow* MakeWindow(const Rect& frame, u32 extra = 0, Window* parent = nullp
     return w;
 }
 
-TEST_F(DispatchTest, RingHoldsThirtyTwoEvents) {
+// A frame that runs long (a slow save, a busy machine) meets everything typed
+// and clicked meanwhile in one poll: none of it may be lost, or text comes
+// out with holes and a button stays held after its release.
+TEST_F(DispatchTest, InputArrivingWhileTheProgramIsBusyIsKeptWholeAndInOrder) {
     auto* w = MakeWindow(Rect{0, 0, 100, 100});
     ActivateWindow(w, kFocusByProgram);
-    for (int i = 0; i < 33; i++) HandleCharInput('a' + (i % 26), 1);
-    EXPECT_EQ(GetInputState().ringCount, 32);
+    const std::string typed = "Hello modder, this text is new and longer than the old one.";
+    for (char c : typed) {
+        HandleKeyInput(c >= 'a' && c <= 'z' ? c - 32 : c, 1);
+        HandleCharInput(c, 1);
+        HandleKeyInput(c >= 'a' && c <= 'z' ? c - 32 : c, 0);
+    }
+    HandleMouseMoveInput(10, 10);
+    HandleMouseButtonInput(0, 1);
+    for (int i = 0; i < 200; i++) HandleMouseMoveInput(10 + i % 50, 20);
+    HandleMouseButtonInput(0, 0);
+    EXPECT_EQ(QueuedInputCount(), static_cast<int>(typed.size() * 3 + 203));
     DrainEventQueue();
-    EXPECT_EQ(w->chars.size(), 32u);
+    std::string arrived;
+    for (int c : w->chars) arrived += static_cast<char>(c);
+    EXPECT_EQ(arrived, typed);
+    EXPECT_FALSE(IsAnyMouseButtonDown()) << "the release after the motions was lost";
+    EXPECT_EQ(QueuedInputCount(), 0);
 }
 
 TEST_F(DispatchTest, KeysAreFoldedAndBadInputDropped) {
