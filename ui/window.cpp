@@ -255,6 +255,14 @@ void Window::OnFlagsChanged(u32 changed) {
             InvalidateFrame();
             UpdateHover();
         }
+        // The front shown window draws the active title bar; showing or
+        // hiding one may take that look from another or hand it on: that
+        // one is drawn again whole.
+        if (parent_ && (parent_->flags_ & kRootFlag) && !TearingDown()) {
+            Window* front = FrontShownChild(parent_, nullptr);
+            if (front == this) front = FirstVisibleNextSibling(this);
+            if (front) front->InvalidateFrame();
+        }
     }
     if (changed & kEnabled) InvalidateFrame();
     if ((changed & kShadow) && (flags_ & kVisible)) {
@@ -433,7 +441,7 @@ void RaiseWindow(Window* w) {
     Window* p = w->parent_;
     // The window that was in front loses its active title bar: drawn again
     // whole, not only where something passes over it later.
-    Window* formerFront = p->firstChild_;
+    Window* formerFront = FrontShownChild(p, nullptr);
     w->UnlinkFromParent();
     w->parent_ = p;
     w->nextSibling_ = p->firstChild_;
@@ -448,7 +456,7 @@ void RaiseWindow(Window* w) {
 void LowerWindow(Window* w) {
     if (!w || !w->parent_ || (w->flags_ & Window::kRootFlag) || w->parent_->lastChild_ == w) return;
     Window* p = w->parent_;
-    const bool wasFront = p->firstChild_ == w;
+    const bool wasFront = FrontShownChild(p, nullptr) == w;
     w->UnlinkFromParent();
     w->parent_ = p;
     w->prevSibling_ = p->lastChild_;
@@ -457,7 +465,8 @@ void LowerWindow(Window* w) {
     p->lastChild_ = w;
     p->childCount_++;
     w->InvalidateFrame();
-    if (wasFront && p->firstChild_ != w) p->firstChild_->InvalidateFrame();  // now active
+    if (wasFront)
+        if (Window* front = FrontShownChild(p, nullptr)) front->InvalidateFrame();  // now active
 }
 
 namespace {

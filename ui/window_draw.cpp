@@ -103,7 +103,9 @@ FrameLayout ComputeFrameLayout(const Window* w) {
     const i32 height = frame.Height();
     l.frame = Rect{0, 0, width, height};
     const Window* top = const_cast<Window*>(w)->GetTopLevel();
-    l.active = top && top->GetParent() && top->GetParent()->GetFirstChild() == top;
+    // The front-most shown window looks active: a hidden one in front of it
+    // (the Log Viewer is made hidden, at the front) must not grey them all.
+    l.active = top && top->GetParent() && FrontShownChild(top->GetParent(), nullptr) == top;
     const i32 b = w->GetBorderSize();
     l.borderSize = b;
     const u32 edges = w->GetBorderEdges();

@@ -98,6 +98,33 @@ TEST_F(FrameStepTest, RaisingAndLoweringRedrawBothWindowsWhoseTitleChanges) {
     }
 }
 
+// A window made hidden in front (the Log Viewer is) takes nobody's active
+// look; showing it takes the look from the window behind and hiding it hands
+// it back, each drawn again whole.
+TEST_F(FrameStepTest, TheFrontShownWindowLooksActiveWhateverHiddenOnesStandBeforeIt) {
+    auto* editor = MakeWindow(Rect{20, 20, 220, 120}, Window::kTitleBar);
+    auto* viewer = new ProbeWindow(Window::kTitleBar, nullptr, "hidden in front");
+    SetFrame(viewer, Rect{300, 20, 500, 120});
+    ASSERT_EQ(viewer->GetParent()->GetFirstChild(), viewer);
+    auto listed = [](const Window* w) {
+        for (const Rect& r : DirtyList())
+            if (RectContains(r, w->GetFrameWithShadow())) return true;
+        return false;
+    };
+    EXPECT_TRUE(ComputeFrameLayout(editor).active);
+
+    RenderFrame();
+    viewer->SetVisible(true);
+    EXPECT_TRUE(ComputeFrameLayout(viewer).active);
+    EXPECT_FALSE(ComputeFrameLayout(editor).active);
+    EXPECT_TRUE(listed(editor)) << "the editor's title stays active-looking";
+
+    RenderFrame();
+    viewer->SetVisible(false);
+    EXPECT_TRUE(ComputeFrameLayout(editor).active);
+    EXPECT_TRUE(listed(editor)) << "the editor's title stays inactive-looking";
+}
+
 TEST_F(FrameStepTest, InvalidationsMadeWhileDrawingAreKeptForTheNextFrame) {
     auto* w = MakeWindow(Rect{100, 100, 200, 200});
     static int draws;
