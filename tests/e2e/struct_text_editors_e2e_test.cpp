@@ -169,5 +169,26 @@ TEST_F(StructTextEditorsE2eTest, ATextAndAStringListEditedFromTheBrowserSaveWith
     Quit(window);
 }
 
+// Typed at full speed, hundreds of key events reach the program between two
+// of its frames; every character must land, in order.
+TEST_F(StructTextEditorsE2eTest, TextTypedInOneBurstIsSavedWhole) {
+    const std::string text_file = "Text/Welcome Text";
+    const std::vector<uint8_t> text = LocalTagData(text_file);
+    ASSERT_FALSE(text.empty());
+    std::string line;
+    for (int i = 0; i < 4; ++i) line += "The quick brown fox jumps over the lazy dog 0123456789. ";
+    const std::string expected = line + "\r" + std::string(text.begin(), text.end());
+
+    const std::string window = StartProgram();
+    ASSERT_FALSE(window.empty());
+    OpenTag(window, "Text (", "Welcome", "Welcome Text");
+    ASSERT_TRUE(Xdotool(window, {"type", "--window", "{win}", "--delay", "0", line}));
+    ASSERT_TRUE(Keys(window, {"Return", "ctrl+s"}));
+    EXPECT_TRUE(WaitForData(text_file, std::vector<uint8_t>(expected.begin(), expected.end())))
+        << "keys typed in one burst were lost";
+    Shot(window, "text-typed-in-one-burst");
+    Quit(window);
+}
+
 }  // namespace
 }  // namespace pirn_test
