@@ -256,13 +256,10 @@ void Window::OnFlagsChanged(u32 changed) {
             UpdateHover();
         }
         // The front shown window draws the active title bar; showing or
-        // hiding one may take that look from another or hand it on: that
-        // one is drawn again whole.
-        if (parent_ && (parent_->flags_ & kRootFlag) && !TearingDown()) {
-            Window* front = FrontShownChild(parent_, nullptr);
-            if (front == this) front = FirstVisibleNextSibling(this);
-            if (front) front->InvalidateFrame();
-        }
+        // hiding this one may take that look from the front one of the
+        // others or hand it to it: that one is drawn again whole.
+        if (parent_ && (parent_->flags_ & kRootFlag) && !TearingDown())
+            if (Window* other = FrontShownChild(parent_, this)) other->InvalidateFrame();
     }
     if (changed & kEnabled) InvalidateFrame();
     if ((changed & kShadow) && (flags_ & kVisible)) {
