@@ -1,31 +1,20 @@
 #include "editors/sound_export.h"
 
-#include <cctype>
-#include <set>
-
 #include "editors/wav_file.h"
 #include "platform/char_map.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
-#include "platform/safe_file_name.h"
 #include "platform/strings.h"
 
 namespace pirn {
 
 namespace {
 
-// A permutation's name as the stem of its file, by the rule of every name
-// that becomes a path; leading spaces go too, as they confuse.
-std::string SafeStem(const std::string& name, u32 index) {
+// A permutation's name as the stem of its file, in UTF-8; leading spaces
+// go, as they confuse.
+std::string NameStem(const std::string& name) {
     const size_t first = name.find_first_not_of(' ');
-    std::string stem = SafeFileName(CharMapToUtf8(first == std::string::npos ? std::string() : name.substr(first)));
-    if (stem.empty()) stem = FormatString("Permutation %u", index + 1);
-    return stem;
-}
-
-std::string FoldCase(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
+    return CharMapToUtf8(first == std::string::npos ? std::string() : name.substr(first));
 }
 
 }  // namespace
@@ -56,15 +45,10 @@ SoundPermutationRow DescribeSoundPermutation(const SoundPermutation& p) {
 
 std::vector<std::string> SoundExportFileNames(const SoundData& sound, const std::vector<u32>& indices) {
     std::vector<std::string> names;
-    std::set<std::string> taken;
+    FolderNames taken;
     for (u32 index : indices) {
-        const std::string stem = index < sound.permutations.size()
-                                     ? SafeStem(sound.permutations[index].name, index)
-                                     : FormatString("Permutation %u", index + 1);
-        std::string name = stem + ".wav";
-        for (u32 n = 2; taken.count(FoldCase(name)); ++n) name = FormatString("%s (%u).wav", stem.c_str(), n);
-        taken.insert(FoldCase(name));
-        names.push_back(name);
+        const std::string stem = index < sound.permutations.size() ? NameStem(sound.permutations[index].name) : "";
+        names.push_back(taken.Claim(stem, ".wav", FormatString("Permutation %u", index + 1)));
     }
     return names;
 }
