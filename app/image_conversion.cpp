@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
 #include "platform/image_file.h"
 #include "platform/pixel_convert.h"
@@ -32,6 +33,14 @@ bool AlreadyConverted(ImageFile* file, u32 target_type, u32 mode) {
     return LoadImageFile(file) && file->image.format == kFormatAlpha;
 }
 
+// A path under which files clash: its folder as it is, its name by the
+// folder rule, so "a.png" is taken when "A.png" is there.
+std::string ClashPath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name_start) + FileNameClashKey(path.substr(name_start));
+}
+
 }  // namespace
 
 std::string ConvertedImagePath(const std::string& source, u32 source_type, u32 target_type, bool alpha) {
@@ -50,7 +59,8 @@ ImageConversionResult ConvertImagesBelow(const std::string& folder, u32 target_t
     std::sort(files.begin(), files.end());
     // Every name that must not be written over: what was there, and what
     // this run wrote.
-    std::set<std::string> taken(files.begin(), files.end());
+    std::set<std::string> taken;
+    for (const std::string& path : files) taken.insert(ClashPath(path));
     const bool alpha = mode == kConvertAlphaOnly;
 
     for (const std::string& path : files) {
@@ -66,7 +76,7 @@ ImageConversionResult ConvertImagesBelow(const std::string& folder, u32 target_t
         // Pictures without alpha have nothing to give in Alpha Only mode.
         if (alpha && !ConvertImageFormat(&file.image, kFormatAlpha)) continue;
         const std::string target = ConvertedImagePath(path, file.type, target_type, alpha);
-        if (taken.count(target)) {
+        if (taken.count(ClashPath(target))) {
             result.not_written.push_back(path + ": '" + target + "' is there already and was kept.");
             continue;
         }
@@ -84,7 +94,7 @@ ImageConversionResult ConvertImagesBelow(const std::string& folder, u32 target_t
             result.not_written.push_back(path + ": '" + target + "' could not be written.");
             continue;
         }
-        taken.insert(target);
+        taken.insert(ClashPath(target));
         result.written.push_back(target);
     }
     return result;

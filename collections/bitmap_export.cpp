@@ -5,9 +5,9 @@
 #include "collections/bitmap_import.h"
 #include "collections/collection_messages.h"
 #include "platform/char_map.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
 #include "platform/image_file.h"
-#include "platform/safe_file_name.h"
 #include "platform/strings.h"
 
 namespace pirn {
@@ -29,15 +29,12 @@ bool ExportFileNames(const Collection& collection, const std::vector<const Colle
                 return false;
             }
     }
-    std::set<std::string> taken;
+    FolderNames taken;
     for (const CollectionBitmap* bitmap : bitmaps) {
         const char* kind = alpha ? "alpha" : (bitmap->flags & kBitmapShadow) ? "shadow" : "bitmap";
         const std::string numbered = FormatString("%s #%04d", kind, FindCollectionBitmap(collection, bitmap));
-        std::string name = mode == kMapByName ? SafeFileNameFromTagText(DefaultExportName(*bitmap, alpha)) : numbered;
-        if (name.empty()) name = numbered;
-        std::string unique = name;
-        for (int n = 2; !taken.insert(unique).second; ++n) unique = FormatString("%s (%d)", name.c_str(), n);
-        names->push_back(unique);
+        const std::string stem = mode == kMapByName ? CharMapToUtf8(DefaultExportName(*bitmap, alpha)) : numbered;
+        names->push_back(taken.Claim(stem, "", numbered));
     }
     return true;
 }

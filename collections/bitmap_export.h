@@ -1,7 +1,8 @@
 #pragma once
 // Bitmaps and their alpha as image files. File names built from bitmap
 // names are made safe to join to a folder: converted to UTF-8, without
-// separators, never empty, "." or "..", and distinct within one export.
+// separators, never empty, "." or "..", and distinct within one export by
+// the folder rule of file_name_clash.h.
 
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ std::string DefaultExportName(const CollectionBitmap& bitmap, bool alpha);
 // The names (without folder or extension) a multi-bitmap export writes:
 // by name "%s%s" (name, " alpha"), by numbering "%s #%04d" with "bitmap",
 // "shadow" or "alpha" and the bitmap's index in the collection. Unsafe
-// names fall back to the numbered form; repeats gain " (2)", " (3)"...
+// names fall back to the numbered form; names that clash by the folder
+// rule ("Foo" and "foo", "a:b" and "a_b") gain " (2)", " (3)"...
 // False (the error shown) when exporting by name and two bitmaps share a
 // name.
 bool ExportFileNames(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/char_map.h"
+#include "platform/file_name_clash.h"
 #include "platform/safe_file_name.h"
 
 namespace pirn {
@@ -44,6 +45,16 @@ i32 FirstFrameBeyondFiles(const std::vector<i32>& frame_list, u32 views, u64 fil
 
 bool MakeSafeFolderName(const std::string& name, std::string* out) {
     return MakeSafeFileName(CharMapToUtf8(name.substr(0, name.find('\0'))), out);
+}
+
+std::vector<std::string> SequenceFolderNames(const std::vector<std::string>& sequence_names) {
+    FolderNames taken;
+    std::vector<std::string> folders;
+    for (const std::string& name : sequence_names) {
+        std::string safe;
+        folders.push_back(MakeSafeFolderName(name, &safe) ? taken.Claim(safe) : std::string());
+    }
+    return folders;
 }
 
 }  // namespace pirn

@@ -67,4 +67,11 @@ i32 FirstFrameBeyondFiles(const std::vector<i32>& frame_list, u32 views, u64 fil
 // False when nothing is left.
 bool MakeSafeFolderName(const std::string& name, std::string* out);
 
+// The folder of each of a collection's sequences (names in the program's
+// 8-bit text, in sequence order) under a high-resolution root: its safe
+// name, numbered by the folder rule (file_name_clash.h) where it clashes
+// with an earlier one ("Walk" and "Walk.", "Foo" and "foo"), so that no two
+// sequences share a folder; "" where nothing of a name is left.
+std::vector<std::string> SequenceFolderNames(const std::vector<std::string>& sequence_names);
+
 }  // namespace pirn

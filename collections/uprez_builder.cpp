@@ -117,11 +117,10 @@ void KeepRecord(UpResState* state, std::unique_ptr<UpResInstanceRecord> record) 
     if (kept->source && !state->by_bitmap.count(kept->source)) state->by_bitmap[kept->source] = kept;
 }
 
-void ScanHighResSequence(UpResState* state, u32 index) {
+void ScanHighResSequence(UpResState* state, u32 index, const std::string& folder_name) {
     CollectionSequence* sequence = state->collection->sequences[index].get();
     const std::string name(sequence->name, strnlen(sequence->name, sizeof sequence->name));
-    std::string folder_name;
-    if (!MakeSafeFolderName(name, &folder_name)) {
+    if (folder_name.empty()) {
         Log(*state, 2, FormatString("ERROR: sequence '%s' has no name a folder can have; it is skipped.\n", name.c_str()));
         return;
     }
@@ -263,9 +262,17 @@ std::vector<ScalePair> MakeScalePairs(const UpResState& state) {
 
 }  // namespace
 
+std::vector<std::string> HighResSequenceFolders(const Collection& collection) {
+    std::vector<std::string> names;
+    for (const auto& sequence : collection.sequences)
+        names.emplace_back(sequence->name, strnlen(sequence->name, sizeof sequence->name));
+    return SequenceFolderNames(names);
+}
+
 void ScanHighResFolder(UpResState* state) {
     state->sequence_align.assign(state->collection->sequences.size(), state->align);
-    for (u32 s = 0; s < state->collection->sequences.size(); ++s) ScanHighResSequence(state, s);
+    const std::vector<std::string> folders = HighResSequenceFolders(*state->collection);
+    for (u32 s = 0; s < state->collection->sequences.size(); ++s) ScanHighResSequence(state, s, folders[s]);
 }
 
 void RecoverUpResRecords(UpResState* state) {

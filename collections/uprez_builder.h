@@ -82,6 +82,11 @@ using UpResWriter = std::function<bool(Collection* collection)>;
 int UpResCollection(Collection* collection, const UpResSettings& settings, const BuildScript& script,
                     const UpResWriter& write);
 
+// The sub-folder of each sequence, in sequence order, as the folders are
+// made for the user and read back: distinct by the folder rule, "" for a
+// sequence whose name no folder can have.
+std::vector<std::string> HighResSequenceFolders(const Collection& collection);
+
 // The steps, for tests.
 void ScanHighResFolder(UpResState* state);
 void RecoverUpResRecords(UpResState* state);

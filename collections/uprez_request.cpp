@@ -141,12 +141,8 @@ std::string CreateHighResFolders(TagEntry* collection, const std::string& locati
     if (!MakeSafeFolderName(TagName(collection), &folder_name)) folder_name = "collection";
     const std::string root = EnsureTrailingSlash(location) + folder_name + "/";
     bool ok = MakeDirectory(root);
-    for (const auto& sequence : loaded->sequences) {
-        std::string sequence_folder;
-        if (MakeSafeFolderName(std::string(sequence->name, strnlen(sequence->name, sizeof sequence->name)),
-                               &sequence_folder))
-            ok = MakeDirectory(root + sequence_folder) && ok;
-    }
+    for (const std::string& sequence_folder : HighResSequenceFolders(*loaded))
+        if (!sequence_folder.empty()) ok = MakeDirectory(root + sequence_folder) && ok;
     FreeCollection(loaded.get());
     if (!ok) {
         prompts.ShowError(FormatString("The folders could not be made in '%s'.", location.c_str()));

@@ -122,6 +122,25 @@ TEST_F(ImageConversionWalk, FullModeWritesBesideEachSourceAndNeverReplacesAFile)
     EXPECT_EQ(Load(At("d.png")).pixels, other.pixels);
 }
 
+// On the game's own systems "F.png" and "f.png" are one file: a result
+// whose name differs only in case from a file there, or from one the run
+// wrote, is not written beside it.
+TEST_F(ImageConversionWalk, NamesDifferingOnlyInCaseAreOneFile) {
+    const PixelImage first = Picture(kFormatRgb, 1), second = Picture(kFormatRgb, 2);
+    Save(At("F.bmp"), kTypeBmp, first);
+    Save(At("f.tiff"), kTypeTiff, second);  // would become "f.png" beside "F.png"
+    Save(At("G.PNG"), kTypePng, first);
+    Save(At("g.bmp"), kTypeBmp, second);    // would become "g.png" beside "G.PNG"
+    const ImageConversionResult result = Convert(kTypePng, kConvertFull);
+    EXPECT_EQ(result.written, Paths({"F.png"}));
+    EXPECT_EQ(result.not_written, (std::vector<std::string>{
+                                      At("f.tiff") + ": '" + At("f.png") + "' is there already and was kept.",
+                                      At("g.bmp") + ": '" + At("g.png") + "' is there already and was kept."}));
+    EXPECT_FALSE(Exists(At("f.png")));
+    EXPECT_FALSE(Exists(At("g.png")));
+    EXPECT_EQ(Load(At("F.png")).pixels, first.pixels);
+}
+
 TEST_F(ImageConversionWalk, AlphaOnlyModeKeepsTheAlphaOfPicturesThatHaveOne) {
     const PixelImage rgba = Picture(kFormatRgba, 3), alpha = Picture(kFormatAlpha, 40);
     Save(At("r.png"), kTypePng, rgba);

@@ -107,6 +107,21 @@ TEST(ExportFiles, EveryFileLandsInTheChosenFolder) {
     EXPECT_EQ(file.image.pixels, (std::vector<u8>{5, 1})) << "RAW: transparent pixels as index 1";
 }
 
+// Names the game's own systems hold as one file ("Foo" and "foo") or that
+// are one once made safe ("Walk" and "Walk.") get a file each, so every
+// bitmap counted as written is still there.
+TEST(ExportFiles, NamesThatClashGetAFileEach) {
+    pirn_test::TempDir dir;
+    ExportFixture f({"Foo", "foo", "Walk", "Walk.", "a:b", "a_b", "\x83t\x8E", "\x83T\x83"});
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ExportBitmaps(f.c, f.bitmaps, false, dir.path(), kMapByName, kTypePng, prompts), 8u);
+    EXPECT_TRUE(prompts.errors.empty());
+    std::vector<std::string> expected = {"Foo.png", "foo (2).png", "Walk.png",           "Walk (2).png",
+                                         "a_b.png", "a_b (2).png", "\xC3\x89t\xC3\xA9.png", "\xC3\x89T\xC3\x89 (2).png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.path()), expected);
+}
+
 TEST(ExportFiles, SixtyFourBitBitmapsAndUnwritablePathsAreReported) {
     pirn_test::TempDir dir;
     Collection c;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "collections/frame_layout.h"
 #include "collections/hue_regions.h"
 #include "collections/uprez_builder.h"
@@ -388,6 +391,40 @@ TEST_F(UpResBuilderTest, SequenceNamesBecomeSafeFolderNames) {
     WriteHigh("../escape/0.png", HighResFrame(8, 8, 0, 0, 6, 6, 1));  // outside the folder: never read
     ASSERT_EQ(Run(), 1) << Topic();
     EXPECT_EQ(s->frames[0].instances[0].alternate.bitmap->width, 8);
+}
+
+// Sequences whose names make one folder (once made safe, or ignoring case
+// as the game's own systems do) each read a folder of their own, numbered
+// as the folders were made, and never take another sequence's frames.
+TEST_F(UpResBuilderTest, SequencesWhoseNamesClashReadAFolderEach) {
+    const struct {
+        const char* sequence;
+        const char* folder;
+    } cases[] = {{"Walk", "Walk"}, {"Walk.", "Walk (2)"}, {"foo", "foo"}, {"Foo", "Foo (2)"},
+                 {"a:b", "a_b"},   {"a_b", "a_b (2)"},    {"Roar (2)", "Roar (2)"}, {"Roar", "Roar"}};
+    std::vector<CollectionSequence*> sequences;
+    std::vector<std::string> names;
+    for (u32 k = 0; k < std::size(cases); ++k) {
+        sequences.push_back(Sequence(cases[k].sequence, 1, 1));
+        names.push_back(cases[k].sequence);
+        Show(sequences.back(), 0, 0, Bitmap(FormatString("b%u", k).c_str(), 4, 4), 0, 0);
+        // Each folder's picture has a colour of its own.
+        WriteHigh(FormatString("%s/0.png", cases[k].folder), HighResFrame(8, 8, 0, 0, 8, 8, k));
+    }
+    std::vector<std::string> expected;
+    for (const auto& entry : cases) expected.push_back(entry.folder);
+    EXPECT_EQ(HighResSequenceFolders(c), expected);
+    EXPECT_EQ(SequenceFolderNames(names), expected);
+    ASSERT_EQ(Run(), 1) << Topic();
+    // A sequence that read another's folder would share its picture, which
+    // the builder adds once.
+    std::set<const CollectionBitmap*> alternates;
+    for (u32 k = 0; k < std::size(cases); ++k) {
+        const CollectionBitmap* high = sequences[k]->frames[0].instances[0].alternate.bitmap;
+        EXPECT_NE(high, nullptr) << cases[k].sequence;
+        alternates.insert(high);
+    }
+    EXPECT_EQ(alternates.size(), std::size(cases));
 }
 
 TEST_F(UpResBuilderTest, SequenceFoldersAndBitmapNamesGoThroughTheCharacterMap) {
