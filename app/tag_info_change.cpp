@@ -36,6 +36,10 @@ TagInfoChange ApplyTagInfo(TagEntry* tag, const std::string& name, const std::st
     TagHeader header;
     GetTagHeader(tag, &header);
     const bool renamed = std::strncmp(header.name, name.c_str(), sizeof header.name) != 0;
+    if (renamed && !LocalNameTakenBy(tag, name.c_str()).empty()) {
+        change.error = TagInfoError::kNameTaken;
+        return change;
+    }
     // 0xFFFFFFFF and 0xFFFFFFFE mean "keep the id" to the Codex: neither can
     // become a tag's id here.
     if (id >= kKeepTagId) {
@@ -60,6 +64,9 @@ std::string TagInfoErrorText(TagInfoError error, const char* tagName) {
             return "The name field must not be empty.";
         case TagInfoError::kIdTaken:
             return "A tag with the specified group and subgroup combination already exists in the local folder.";
+        case TagInfoError::kNameTaken:
+            return "A tag file of that name already exists in the local folder (names that differ only in case are "
+                   "one file on the game's systems).";
         case TagInfoError::kChangeFailed:
             break;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// What the tag info window's Apply does, without the window: five checks in
+// What the tag info window's Apply does, without the window: six checks in
 // a fixed order, then ChangeTagInfo (codex/tag_operations.h).
 
 #include <string>
@@ -15,6 +15,7 @@ enum class TagInfoError {
     kSubgroupLength,   // the subgroup is not exactly 4 characters
     kEmptyName,
     kIdTaken,          // a local tag of the group already has the new id
+    kNameTaken,        // another local file has the new name, in some case
     kChangeFailed,
 };
 

@@ -10,6 +10,7 @@
 #include "codex/safe_tag_name.h"
 #include "codex/tag_group.h"
 #include "codex/tag_source_stream.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_ops.h"
 
 namespace pirn {
@@ -296,7 +297,7 @@ std::string GetLocalTagPath(const TagHeader& header, const char* file_name) {
 bool LocalTagFileExists(u32 group, const char* name) {
     std::string safe;
     if (!MakeSafePathComponent(name ? name : "", &safe)) return false;
-    return PathExists(TheCodex().local_root + GroupFolderName(group) + "/" + safe, kPathIsFile);
+    return FolderNames::Listed(TheCodex().local_root + GroupFolderName(group) + "/").Clashes(safe);
 }
 
 }  // namespace pirn

@@ -34,7 +34,9 @@ int DropLocalTags();
 std::string GetGroupFolderPath(const std::string& root, u32 group);
 // local root + label + '/' + file name (the header's name when none).
 std::string GetLocalTagPath(const TagHeader& header, const char* file_name);
-// Whether local root + label + '/' + the name made safe exists.
+// Whether local root + label + '/' + the name made safe exists, or a file
+// whose name clashes with it by the folder rule (file_name_clash.h: the
+// game's own systems hold one file for "Pal Test" and "pal test").
 bool LocalTagFileExists(u32 group, const char* name);
 
 }  // namespace pirn

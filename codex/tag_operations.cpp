@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <unistd.h>
 
 #include "codex/codex_catalogue.h"
@@ -13,6 +14,7 @@
 #include "codex/safe_tag_name.h"
 #include "codex/tag_group.h"
 #include "codex/tag_source_stream.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_ops.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
@@ -51,6 +53,23 @@ bool FileHoldsOtherTag(const std::string& path, const TagEntry* tag) {
     TagHeader header{};
     if (!ReadTagFileHeader(path, &header)) return false;
     return header.group != tag->group || header.tag_id != tag->tag_id;
+}
+
+struct TagFileThere {
+    std::string name;
+    TagHeader header;
+};
+
+// The tag files of a folder whose names are `name` or clash with it (the
+// game's own systems hold one file for names that differ only in case),
+// the equal one first.
+std::vector<TagFileThere> ClashingTagFiles(const std::string& folder, const std::string& name) {
+    std::vector<TagFileThere> files;
+    for (const std::string& there : FolderNames::Listed(folder).ClashingNames(name)) {
+        TagFileThere file{there, TagHeader{}};
+        if (ReadTagFileHeader(folder + there, &file.header)) files.push_back(file);
+    }
+    return files;
 }
 
 // Gives the finished temporary file of a save its final name: replacing
@@ -107,9 +126,11 @@ TagEntry* CreateTagChecked(u32 group, u32 tag_id, const char* name, TagHeader* o
         }
     }
     if (!reason && !GetLocalFolder().empty()) {
-        TagHeader on_disk{};
-        std::string path = GetLocalTagPath(header, safe.c_str());
-        if (ReadTagFileHeader(path, &on_disk)) {
+        const std::string folder = GetLocalFolder() + GroupFolderName(group) + "/";
+        const std::vector<TagFileThere> there = ClashingTagFiles(folder, safe);
+        if (!there.empty()) {
+            const TagHeader& on_disk = there[0].header;
+            const std::string path = folder + there[0].name;
             if (!allow_overwrite) {
                 reason = "A file with the same name already exists";
             } else {
@@ -211,31 +232,31 @@ void MoveLocalSource(TagEntry* tag, const TagHeader& header, const std::string& 
 }
 
 // Writes one archive entry into folder under `base`, or under the first
-// free "base 2", "base 3", ... when a file of that name is there already
-// (another tag's saved file, an earlier entry of the same name): an unpack
-// never replaces a file. A name taken between the check and the rename
-// (by another program) moves on to the next one. False when the entry
-// could not be written under any name.
+// free "base (2)", "base (3)", ... when the name is taken by the folder
+// rule (a file there already in any case, another tag's saved file, an
+// earlier entry of the same name): an unpack never replaces a file. A name
+// taken between the check and the rename (by another program) moves on to
+// the next one. False when the entry could not be written under any name.
 bool UnpackArchiveEntry(std::FILE* in, const TagSource& entry, const TagHeader& header, const std::string& folder,
-                        const std::string& base) {
-    constexpr int kMaxNameTries = 10000;
+                        const std::string& base, FolderNames* taken) {
+    constexpr int kMaxNameTries = 100;
     std::string name = base;
-    for (int n = 2; n <= kMaxNameTries; ++n) {
-        if (!PathExists(folder + name, kPathAnyKind)) {
-            SafeFileWriter out;
-            bool written = out.Open(folder + name) && WriteTagHeaders(&header, out.stream(), 1) == kTagHeaderSize &&
-                           ::fseeko(in, static_cast<off_t>(entry.header.data_offset), SEEK_SET) == 0 &&
-                           CopyStreamBytes(out.stream(), in, entry.header.data_length);
-            if (written && out.Commit(false)) {
-                if (name != base)
-                    LogCodex(1, "INFO: '%s' already exists; '%s' was unpacked as '%s'.\n", (folder + base).c_str(),
-                             header.name, (folder + name).c_str());
-                return true;
-            }
-            out.Abandon();
-            if (!written || !PathExists(folder + name, kPathAnyKind)) break;
+    for (int tries = 0; tries < kMaxNameTries; ++tries) {
+        const std::string claimed = taken->Claim(base);
+        if (claimed.empty()) break;
+        name = claimed;
+        SafeFileWriter out;
+        bool written = out.Open(folder + name) && WriteTagHeaders(&header, out.stream(), 1) == kTagHeaderSize &&
+                       ::fseeko(in, static_cast<off_t>(entry.header.data_offset), SEEK_SET) == 0 &&
+                       CopyStreamBytes(out.stream(), in, entry.header.data_length);
+        if (written && out.Commit(false)) {
+            if (name != base)
+                LogCodex(1, "INFO: '%s' already exists; '%s' was unpacked as '%s'.\n", (folder + base).c_str(),
+                         header.name, (folder + name).c_str());
+            return true;
         }
-        name = FormatString("%s %d", base.c_str(), n);
+        out.Abandon();
+        if (!written || !PathExists(folder + name, kPathAnyKind)) break;
     }
     LogCodex(0, "couldn't open tag file '%s' for writing\n", name.c_str());
     return false;
@@ -295,10 +316,15 @@ int CreateTagFile(const std::string& root, TagEntry* tag, const TagHeader& heade
     std::string folder = folder_root + GroupFolderName(tag->group) + "/";
     std::string path = folder + name;
     bool own_file = local && local->file_name == name;
-    if (!own_file && FileHoldsOtherTag(path, tag)) {
-        LogCodex(0, "ERROR: '%s' holds another tag; it is not overwritten.\n", path.c_str());
-        LogCodex(0, "couldn't open tag file '%s' for writing\n", name.c_str());
-        return 0;
+    if (!own_file) {
+        // Nor beside a file whose name differs only in case: on the game's
+        // own systems the two are one file.
+        for (const TagFileThere& there : ClashingTagFiles(folder, name)) {
+            if (there.header.group == tag->group && there.header.tag_id == tag->tag_id) continue;
+            LogCodex(0, "ERROR: '%s' holds another tag; it is not overwritten.\n", (folder + there.name).c_str());
+            LogCodex(0, "couldn't open tag file '%s' for writing\n", name.c_str());
+            return 0;
+        }
     }
     AbandonWrite(tag);
     // The temporary file lies beside the target, so that placing it is a
@@ -465,6 +491,12 @@ TagEntry* ChangeTagInfo(TagEntry* tag, u32 new_tag_id, const char* new_name) {
                      new_name);
             return nullptr;
         }
+        const std::string taken_by = LocalNameTakenBy(tag, new_name);
+        if (!taken_by.empty()) {
+            LogCodex(2, "ChangeTagInfo: '%s' cannot be the name: the local folder holds '%s' already.\n", new_name,
+                     taken_by.c_str());
+            return nullptr;
+        }
     }
     if (!keep_id && new_tag_id != tag->tag_id && IsTagIdHeldLocally(FindTagEntry(group, new_tag_id))) {
         LogCodex(0, "ChangeTagInfo: the tagid '%s' is already taken in '%s'.\n", FourCCToText(new_tag_id).c_str(),
@@ -507,6 +539,16 @@ TagEntry* ChangeTagInfo(TagEntry* tag, u32 new_tag_id, const char* new_name) {
         LogCodex(0, "ChangeTagInfo: the tag '%s' of '%s' was not found after the change.\n",
                  FourCCToText(header.tag_id).c_str(), GetTagGroupLabel(group));
     return result;
+}
+
+std::string LocalNameTakenBy(const TagEntry* tag, const char* new_name) {
+    std::string safe;
+    if (!tag || GetLocalFolder().empty() || !MakeSafePathComponent(new_name ? new_name : "", &safe)) return "";
+    const std::string own = tag->local_source ? tag->local_source->file_name : std::string();
+    const std::string folder = GetLocalFolder() + GroupFolderName(tag->group) + "/";
+    for (const std::string& there : FolderNames::Listed(folder).ClashingNames(safe))
+        if (there != own) return there;
+    return "";
 }
 
 TagEntry* CopyTag(TagEntry* tag, const char* name) {
@@ -601,6 +643,7 @@ int DisassembleArchive(Archive* archive, const std::string& destination) {
     }
     std::string root = EnsureTrailingSlash(destination);
     bool all_written = true;
+    std::map<std::string, FolderNames> taken;  // per group folder, listed at its first entry
     for (const TagSource& entry : archive->entries) {
         TagHeader header = entry.header;
         MakeHeaderFresh(&header, header.group, header.tag_id);
@@ -611,7 +654,8 @@ int DisassembleArchive(Archive* archive, const std::string& destination) {
             all_written = false;
             continue;
         }
-        if (!UnpackArchiveEntry(in, entry, header, folder, base)) all_written = false;
+        if (!taken.count(folder)) taken[folder] = FolderNames::Listed(folder);
+        if (!UnpackArchiveEntry(in, entry, header, folder, base, &taken[folder])) all_written = false;
     }
     CloseFileStream(in);
     return all_written ? 1 : 0;

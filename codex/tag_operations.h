@@ -49,13 +49,19 @@ int MakeTagIdFromName(TagHeader* header);
 // new_tag_id 0xFFFFFFFF or 0xFFFFFFFE keeps the id. Returns the tag's entry
 // after the change (another one when the id changed), or null.
 TagEntry* ChangeTagInfo(TagEntry* tag, u32 new_tag_id, const char* new_name);
+// The entry of the tag's group folder that renaming the tag to `new_name`
+// would clash with: the same name in any case (the game's own systems hold
+// one file for both), the tag's own file aside; "" when the name is free.
+// ChangeTagInfo refuses such a name.
+std::string LocalNameTakenBy(const TagEntry* tag, const char* new_name);
 TagEntry* CopyTag(TagEntry* tag, const char* name);
 int CopyTagToLocal(TagEntry* tag);
 int DeleteTag(TagEntry* tag);
 // Writes every entry as destination + label + '/' + name. Never replaces a
-// file: where the name is taken (a file already there, an earlier entry of
-// the same name) the entry gets the first free "name 2", "name 3", ... and
-// a level-1 line names both. 0 when the archive cannot be opened or an entry
+// file: where the name is taken by the folder rule of file_name_clash.h (a
+// file already there, an earlier entry of the same name, in any case) the
+// entry gets the first free "name (2)", "name (3)", ... and a level-1 line
+// names both. 0 when the archive cannot be opened or an entry
 // could not be written. Leaves no partial file and does not change the
 // catalogue.
 int DisassembleArchive(Archive* archive, const std::string& destination);

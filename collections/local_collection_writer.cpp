@@ -4,6 +4,7 @@
 #include "codex/codex_log.h"
 #include "codex/four_char_code.h"
 #include "collections/collection_tag.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
 
@@ -33,7 +34,8 @@ TagEntry* FindLocalCollectionByName(const char* name) {
     TagList tags;
     ListLocalTags(tags);
     for (TagEntry* tag : tags)
-        if (tag->group == kCollectionGroup && tag->local_source && tag->local_source->file_name == safe) return tag;
+        if (tag->group == kCollectionGroup && tag->local_source && FileNamesClash(tag->local_source->file_name, safe))
+            return tag;
     return nullptr;
 }
 

@@ -16,7 +16,8 @@ namespace pirn {
 
 constexpr u32 kCollectionGroup = 0x2E323536;  // '.256'
 
-// The local '.256' tag whose file is the one a tag of this name would get,
+// The local '.256' tag whose file is the one a tag of this name would get
+// (its name in any case: the game's own systems hold one file for both),
 // or null.
 TagEntry* FindLocalCollectionByName(const char* name);
 // The '.256' tag the builders would write for (tag_id, name): tag_id

@@ -97,6 +97,9 @@ TEST_F(TagInfoWindowTest, ApplyChecksInOrderBeforeChangingTheTag) {
         {"then the name", "", "gree", false, "The name field must not be empty."},
         {"then a local tag with the id", "Greeting", "take", false,
          "A tag with the specified group and subgroup combination already exists in the local folder."},
+        {"then another local file of the name, in any case", "TAKEN", "gree", false,
+         "A tag file of that name already exists in the local folder (names that differ only in case are one file "
+         "on the game's systems)."},
     };
     pirn::SetTagGroupEditor(kText, MakeLoadingEdit);
     for (const Case& c : cases) {
@@ -135,6 +138,15 @@ TEST_F(TagInfoWindowTest, RenamingAndReidentifyingChangeTheFileAndFollowTheTag) 
     EXPECT_EQ(pirn::FindTagInfoWindow(renamed), info);
     EXPECT_EQ(Title(info), "Tag Info: Welcome");
 
+    // Its own name in another case is no clash.
+    Type(info->GetNameBox(), "WELCOME");
+    ASSERT_EQ(info->Apply(), 1);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_FALSE(Exists(LocalFile("Text", "Welcome")));
+    EXPECT_EQ(ReadAll(LocalFile("Text", "WELCOME")), TagFile(Tag{kText, Code("welc"), "WELCOME", Data("hello")}));
+    Type(info->GetNameBox(), "Welcome");
+    ASSERT_EQ(info->Apply(), 1);
+
     // An id only an archive holds may be taken: the local copy then wins.
     Type(info->GetSubgroupBox(), "othr");
     ASSERT_EQ(info->Apply(), 1);
@@ -158,14 +170,16 @@ TEST_F(TagInfoWindowTest, RenamingAndReidentifyingChangeTheFileAndFollowTheTag) 
 }
 
 TEST_F(TagInfoWindowTest, AFailedChangeOfAnArchivedTagLeavesTheLocalFolderAsItWas) {
-    // The copy made for the change goes again when the change fails: the
-    // name belongs to another local file.
+    // A name that belongs to another local file (in any case) is refused
+    // before a copy is made for the change.
     auto* archived = new TagInfoWindow(pirn::FindTag(kText, Code("arch")));
-    Type(archived->GetNameBox(), "Taken");
+    Type(archived->GetNameBox(), "taken");
     Answer(0);
     EXPECT_EQ(archived->Apply(), 0);
     ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_EQ(asked_[0].text, "The tag information could not be changed because of an error.");
+    EXPECT_EQ(asked_[0].text,
+              "A tag file of that name already exists in the local folder (names that differ only in case are one "
+              "file on the game's systems).");
     EXPECT_FALSE(Exists(LocalFile("Text", "Archived copy")));
     EXPECT_EQ(ReadAll(LocalFile("Text", "Taken")), TagFile(Tag{kText, Code("take"), "Taken", Data("t")}));
     pirn::TagList local;

@@ -567,9 +567,65 @@ TEST_F(TagOperationsTest, CreateTagOverNameOrIdOnlyWithOverwrite) {
     EXPECT_FALSE(IsTagLocal(archived));
 }
 
+// On the game's own systems "Pal Test" and "pal test" are one file, and a
+// local folder is made to be copied there: creating, duplicating, renaming,
+// saving and copying to local treat names that differ only in case as one
+// name, as they treat equal names.
+TEST_F(TagOperationsTest, NamesDifferingOnlyInCaseAreOneName) {
+    TagEntry* first = NewSavedTag("Pal Test", "first");
+    ASSERT_TRUE(first);
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(CreateTag(kTextGroup, kNoTagId, "pal test", nullptr, 0));
+        EXPECT_TRUE(log.Contains("CreateTag(name='pal test'"));
+        EXPECT_TRUE(log.Contains("failed because 'A file with the same name already exists'")) << log.TopicText("Codex");
+    }
+    TagEntry* copy = CopyTag(first, "PAL TEST");
+    ASSERT_TRUE(copy);
+    TagHeader header{};
+    GetTagHeader(copy, &header);
+    EXPECT_STREQ(header.name, "PAL TEST copy 1");
+
+    // Another tag may not take the name in any case; the tag itself may.
+    TagEntry* other = NewSavedTag("Other", "other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(LocalNameTakenBy(other, "PAL test"), "Pal Test");
+    EXPECT_EQ(LocalNameTakenBy(first, "PAL test"), "");
+    EXPECT_FALSE(ChangeTagInfo(other, kKeepTagId, "PAL test"));
+    EXPECT_EQ(other->local_source->file_name, "Other");
+    EXPECT_EQ(ChangeTagInfo(first, kKeepTagId, "pal test"), first);
+    EXPECT_EQ(first->local_source->file_name, "pal test");
+
+    // A new tag whose name another program's file took meanwhile (in
+    // another case) is not saved beside it.
+    TagEntry* twin = CreateTag(kTextGroup, kNoTagId, "Twin", &header, 0);
+    ASSERT_TRUE(twin);
+    WriteLocal("Text", "TWIN", TagFile(Tag{kTextGroup, Code("tw99"), "TWIN", Data("theirs")}));
+    PollLocalFolder(true);
+    EXPECT_EQ(Save(twin, &header, "mine"), 0);
+
+    // Nor is an archive's tag copied to local beside a case variant.
+    AddArchiveBytes("tags/found", ArchiveBytes(3, 0, "n", {Tag{kTextGroup, Code("ar01"), "OTHER", Data("a")}}));
+    SetDefaultWorkingSet();
+    EXPECT_EQ(CopyTagToLocal(FindTag(kTextGroup, Code("ar01"))), 0);
+    EXPECT_EQ(FilesUnder(Local()),
+              (std::vector<std::string>{"Text/Other", "Text/PAL TEST copy 1", "Text/TWIN", "Text/pal test"}));
+    EXPECT_EQ(Read(other), "other");
+    EXPECT_EQ(Read(FindTag(kTextGroup, Code("tw99"))), "theirs");
+
+    // Overwriting, as the importers do, replaces the case variant's tag and
+    // takes over its id.
+    const u32 other_id = other->tag_id;
+    TagEntry* over = CreateTag(kTextGroup, kNoTagId, "OTHER", &header, 1);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(header.tag_id, other_id);
+    EXPECT_FALSE(PathExists(Local() + "Text/Other", kPathAnyKind));
+}
+
 TEST_F(TagOperationsTest, DisassembleArchiveWritesEveryEntryOnce) {
     std::vector<Tag> tags = {Tag{kTextGroup, Code("aa01"), "Same", Data("first")},
                              Tag{kTextGroup, Code("aa02"), "Same", Data("second")},
+                             Tag{kTextGroup, Code("aa03"), "SAME", Data("third")},
                              Tag{Code("soun"), Code("so01"), "a/b", Data("")}};
     tags[0].version = 3;
     Archive* archive = AddArchiveBytes("tags/found", ArchiveBytes(3, 0, "n", tags));
@@ -577,15 +633,16 @@ TEST_F(TagOperationsTest, DisassembleArchiveWritesEveryEntryOnce) {
     std::string out = Game() + "out";
     ScopedLogCapture log;
     ASSERT_EQ(DisassembleArchive(archive, out), 1);
-    EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{"Sounds/a_b", "Text/Same", "Text/Same 2"}));
+    EXPECT_EQ(FilesUnder(out), (std::vector<std::string>{"Sounds/a_b", "Text/SAME (3)", "Text/Same", "Text/Same (2)"}));
     std::vector<u8> first = pirn_test::ReadAll(out + "/Text/Same");
     EXPECT_EQ(ReadU32(first, 40), Code("aa01"));
     EXPECT_EQ(ReadU32(first, 44), 64u);
     EXPECT_EQ(ReadU16(first, 56), 3);
     EXPECT_EQ(std::string(first.begin() + 64, first.end()), "first");
-    EXPECT_EQ(pirn_test::ReadAll(out + "/Text/Same 2").size(), 64u + 6);
+    EXPECT_EQ(pirn_test::ReadAll(out + "/Text/Same (2)").size(), 64u + 6);
+    EXPECT_EQ(pirn_test::ReadAll(out + "/Text/SAME (3)").size(), 64u + 5);
     EXPECT_TRUE(log.Contains("'" + out + "/Text/Same' already exists; 'Same' was unpacked as '" + out +
-                             "/Text/Same 2'"));
+                             "/Text/Same (2)'"));
     EXPECT_EQ(CountTagSources(FindTagEntry(kTextGroup, Code("aa01"))), 1u) << "the catalogue is not changed";
 
     std::filesystem::remove(archive->path);
@@ -604,7 +661,7 @@ TEST_F(TagOperationsTest, DisassembleArchiveNeverReplacesAFile) {
     AttachToTag(open, kAttachEditor, &editor);
     const std::vector<u8> saved = pirn_test::ReadAll(Local() + "Text/Same");
     pirn_test::WriteAll(Game() + "out/Text/Same", std::string("a stranger's file"));
-    pirn_test::WriteAll(Game() + "out/Text/Same 2", std::string("another one"));
+    pirn_test::WriteAll(Game() + "out/Text/same (2)", std::string("another one"));
     Archive* archive = AddArchiveBytes("tags/found", ArchiveBytes(3, 0, "n",
                                                                    {Tag{kTextGroup, Code("aa01"), "Same", Data("first")},
                                                                     Tag{kTextGroup, Code("aa02"), "Same", Data("second")}}));
@@ -616,8 +673,8 @@ TEST_F(TagOperationsTest, DisassembleArchiveNeverReplacesAFile) {
         std::string first_free;          // where aa01 lands
         std::string second_free;         // where aa02 lands
     } cases[] = {
-        {Game() + "out/", {"Same", "Same 2", "Same 3", "Same 4"}, "Same 3", "Same 4"},
-        {Local(), {"Same", "Same 2", "Same 3"}, "Same 2", "Same 3"},
+        {Game() + "out/", {"Same", "Same (3)", "Same (4)", "same (2)"}, "Same (3)", "Same (4)"},
+        {Local(), {"Same", "Same (2)", "Same (3)"}, "Same (2)", "Same (3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destination);
@@ -643,7 +700,7 @@ TEST_F(TagOperationsTest, DisassembleArchiveNeverReplacesAFile) {
                                  c.destination + "Text/" + c.first_free + "'"));
     }
     EXPECT_EQ(pirn_test::ReadAll(Game() + "out/Text/Same"), Data("a stranger's file"));
-    EXPECT_EQ(pirn_test::ReadAll(Game() + "out/Text/Same 2"), Data("another one"));
+    EXPECT_EQ(pirn_test::ReadAll(Game() + "out/Text/same (2)"), Data("another one"));
     EXPECT_EQ(pirn_test::ReadAll(Local() + "Text/Same"), saved);
     DetachFromTag(open, kAttachEditor, &editor);
 }

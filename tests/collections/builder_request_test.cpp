@@ -197,6 +197,29 @@ TEST_F(BuilderRequestTest, ANameTakenByAnotherTagIsReplacedAfterTheBuild) {
     EXPECT_EQ(prompts.questions.size(), 1u);
 }
 
+// On the game's own systems "Taken" and "TAKEN" are one file: a build of
+// one is asked about as the other's name and, when agreed, replaces it
+// rather than lying beside it.
+TEST_F(BuilderRequestTest, ANameDifferingOnlyInCaseIsTheSameName) {
+    ASSERT_NE(RunAutoCollectionBuild(Standard("Taken"), MakeFourCC("old1"), prompts), nullptr);
+    const std::vector<std::string> asked = {
+        "Overwrite Tag?|Another collection with the same name already exists in the local folder. Do you want to "
+        "replace it?"};
+    prompts.answers = {kDontOverwrite};
+    EXPECT_EQ(RunAutoCollectionBuild(Standard("TAKEN"), MakeFourCC("new1"), prompts), nullptr);
+    EXPECT_EQ(prompts.questions, asked);
+    EXPECT_FALSE(pirn_test::Exists(local("TAKEN")));
+
+    prompts.questions.clear();
+    prompts.answers = {kOverwrite};
+    TagEntry* tag = RunAutoCollectionBuild(Standard("TAKEN"), MakeFourCC("new1"), prompts);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(prompts.questions, asked);
+    EXPECT_EQ(FindTag(kCollectionGroup, MakeFourCC("old1")), nullptr);
+    EXPECT_EQ(tag->local_source->file_name, "TAKEN");
+    EXPECT_FALSE(pirn_test::Exists(local("Taken")));
+}
+
 TEST_F(BuilderRequestTest, AnArchiveCollectionsIdIsNotTaken) {
     EXPECT_EQ(RunAutoCollectionBuild(Standard("Mine"), MakeFourCC(demo::kDemoKnightFramesId), prompts), nullptr);
     EXPECT_EQ(prompts.errors,
@@ -292,6 +315,19 @@ TEST_F(BuilderRequestTest, CreateMakesAFolderPerSequence) {
     EXPECT_EQ(made, dir.path() + "/new/Knight Frames/");
     for (const char* sequence : {"walk", "idle", "attack"})
         EXPECT_TRUE(PathExists(made + sequence, kPathIsFolder)) << sequence;
+
+    // Sequences whose names make one folder get a folder each, as the
+    // builder reads them.
+    Collection clash;
+    InitCollection(&clash);
+    for (const char* name : {"Walk", "walk", "Walk.", "a:b", "a_b"}) ResizeSequence(AddSequence(&clash, name), 1, 1);
+    TagEntry* tag = SaveCollectionAsLocalTag(&clash, MakeFourCC("clsh"), "Clash");
+    FreeCollection(&clash);
+    ASSERT_NE(tag, nullptr);
+    const std::string folders = CreateHighResFolders(tag, dir.path() + "/clash", prompts);
+    ASSERT_EQ(folders, dir.path() + "/clash/Clash/");
+    for (const char* folder : {"Walk", "walk (2)", "Walk (3)", "a_b", "a_b (2)"})
+        EXPECT_TRUE(PathExists(folders + folder, kPathIsFolder)) << folder;
 }
 
 // The demo game's frames, built as a user would: what the frames say is
