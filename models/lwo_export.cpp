@@ -5,6 +5,7 @@
 #include <utility>
 #include <strings.h>
 
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
 #include "platform/image_file.h"
 #include "platform/safe_file_name.h"
@@ -66,11 +67,6 @@ private:
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
-}
-
-bool TakenNoCase(const std::vector<std::string>& taken, const std::string& name) {
-    return std::any_of(taken.begin(), taken.end(),
-                       [&name](const std::string& t) { return strcasecmp(t.c_str(), name.c_str()) == 0; });
 }
 
 // The last part of a name that came from tag data, made a file name by the
@@ -232,6 +228,49 @@ std::string TextureProblem(const std::string& path) {
     return FormatString("The texture '%s' could not be written.", path.c_str());
 }
 
+bool FileHoldsBytes(const std::string& path, const std::vector<u8>& bytes) {
+    FileInfo info;
+    if (!StatPath(&info, path) || (info.flags & kFileIsFolder) || info.size != bytes.size()) return false;
+    std::vector<u8> there;
+    return ReadFileBytes(path, there, false) && there == bytes;
+}
+
+// What the folder holds under `name`, by the folder rule: nothing, exactly
+// these bytes under exactly that name (the same model exported before), or
+// something else, which belongs to another model or to the user.
+enum class FolderEntry { kFree, kSameBytes, kOther };
+
+FolderEntry EntryFor(const FolderNames& on_disk, const std::string& root, const std::string& name,
+                     const std::vector<u8>& bytes) {
+    const std::vector<std::string> there = on_disk.ClashingNames(name);
+    if (there.empty()) return FolderEntry::kFree;
+    if (there.size() == 1 && there[0] == name && FileHoldsBytes(root + name, bytes)) return FolderEntry::kSameBytes;
+    return FolderEntry::kOther;
+}
+
+// A name a file of these bytes may take in the folder without replacing
+// anything but itself.
+FolderNames::Acceptable FreeOrSameBytes(const FolderNames& on_disk, const std::string& root,
+                                        const std::vector<u8>& bytes) {
+    return [&on_disk, &root, &bytes](const std::string& name) {
+        return EntryFor(on_disk, root, name, bytes) != FolderEntry::kOther;
+    };
+}
+
+enum class ObjectPlace { kReplace, kFreeName, kCancel };
+
+ObjectPlace AskAboutObjectFile(UserPrompts* prompts, const std::string& there, const std::string& free_name) {
+    if (!prompts) return ObjectPlace::kFreeName;
+    const std::string text = FormatString(
+        "'%s' is already in this folder.\nReplace it, or keep it and write this model as '%s'?", there.c_str(),
+        free_name.c_str());
+    switch (prompts->Ask("Replace File?", text, {"Replace", "Keep Both", "Cancel"})) {
+        case 0: return ObjectPlace::kReplace;
+        case 1: return ObjectPlace::kFreeName;
+        default: return ObjectPlace::kCancel;
+    }
+}
+
 }  // namespace
 
 std::string CanonicalExportFolder(const std::string& folder) {
@@ -250,12 +289,11 @@ std::string LwoTextureBaseName(const std::string& file_name, size_t number) {
     return name;
 }
 
-std::string LwoTextureFileName(const std::string& file_name, size_t number, std::vector<std::string>* taken) {
-    std::string name = LwoTextureBaseName(file_name, number);
-    const std::string base = name.substr(0, name.size() - 4), extension = name.substr(name.size() - 4);
-    for (unsigned n = 2; TakenNoCase(*taken, name); ++n) name = base + " " + std::to_string(n) + extension;
-    taken->push_back(name);
-    return name;
+std::string LwoTextureFileName(const std::string& file_name, size_t number, FolderNames* taken,
+                               const FolderNames::Acceptable& acceptable) {
+    const std::string name = LwoTextureBaseName(file_name, number);
+    const size_t stem = name.size() - 4;  // the name ends in ".png", in some case
+    return taken->Claim(name.substr(0, stem), name.substr(stem), FormatString("texture%zu", number), acceptable);
 }
 
 std::vector<u8> EncodeLwoModel(const ModelObject& model, const std::vector<std::string>& texture_files,
@@ -274,7 +312,8 @@ std::vector<u8> EncodeLwoModel(const ModelObject& model, const std::vector<std::
     return bytes;
 }
 
-LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& folder, const std::string& name) {
+LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& folder, const std::string& name,
+                               UserPrompts* prompts) {
     LwoExportResult result;
     const std::string root = CanonicalExportFolder(folder);
     std::string file_name = SafeFileNamePart(name);
@@ -288,11 +327,17 @@ LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& fold
         result.problems.push_back(FormatString("The folder '%s' could not be made.", root.c_str()));
         return result;
     }
+    // Another model's files in the folder are never replaced: a texture
+    // takes its own name only where nothing stands or the same picture was
+    // written before, else the next free one.
+    const FolderNames on_disk = FolderNames::Listed(root);
     // The object's own name is taken, so that no texture replaces it.
-    std::vector<std::string> taken = {file_name};
+    FolderNames taken;
+    taken.Take(file_name);
     std::vector<WrittenPicture> written;
     // The textures are encoded first and written only once the object is in
-    // place: an object that cannot be written leaves no texture behind.
+    // place: an object that cannot be written (or that the user would not
+    // have replaced) leaves no texture behind.
     std::vector<std::pair<std::string, std::vector<u8>>> textures;
     for (size_t i = 0; i < model.textures.size(); ++i) {
         WrittenPicture picture;
@@ -310,16 +355,41 @@ LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& fold
             result.texture_files.push_back(same->file);
             continue;
         }
-        picture.file = LwoTextureFileName(model.textures[i].file_name, i + 1, &taken);
-        result.texture_files.push_back(picture.file);
         std::vector<u8> png;
-        if (EncodeImageBytes(kTypePng, picture.image, &png)) textures.emplace_back(root + picture.file, std::move(png));
-        else result.problems.push_back(TextureProblem(root + picture.file));
+        const bool encoded = EncodeImageBytes(kTypePng, picture.image, &png);
+        picture.file = LwoTextureFileName(
+            model.textures[i].file_name, i + 1, &taken,
+            encoded ? FreeOrSameBytes(on_disk, root, png)
+                    : FolderNames::Acceptable([&on_disk](const std::string& file) { return !on_disk.Clashes(file); }));
+        result.texture_files.push_back(picture.file);
+        if (!encoded) result.problems.push_back(TextureProblem(root + picture.file));
+        else if (EntryFor(on_disk, root, picture.file, png) == FolderEntry::kFree)
+            textures.emplace_back(root + picture.file, std::move(png));
         written.push_back(std::move(picture));
     }
     result.surface_names = SurfaceNames(model);
     const std::vector<u8> bytes = EncodeLwoModel(model, result.texture_files, result.surface_names);
-    result.written = WriteFileSafely(result.lwo_path, bytes.data(), bytes.size());
+    const std::vector<std::string> there = on_disk.ClashingNames(file_name);
+    const FolderEntry entry = EntryFor(on_disk, root, file_name, bytes);
+    if (entry == FolderEntry::kOther) {
+        FolderNames object_names;
+        const size_t stem = file_name.size() - 4;
+        const std::string free_name = object_names.Claim(file_name.substr(0, stem), file_name.substr(stem), "model",
+                                                         FreeOrSameBytes(on_disk, root, bytes));
+        switch (AskAboutObjectFile(prompts, there[0], free_name)) {
+            case ObjectPlace::kReplace:
+                result.lwo_path = root + there[0];
+                break;
+            case ObjectPlace::kFreeName:
+                result.lwo_path = root + free_name;
+                break;
+            case ObjectPlace::kCancel:
+                result.cancelled = true;
+                return result;
+        }
+    }
+    result.written = entry == FolderEntry::kSameBytes || FileHoldsBytes(result.lwo_path, bytes) ||
+                     WriteFileSafely(result.lwo_path, bytes.data(), bytes.size());
     if (!result.written) {
         result.problems.push_back(FormatString("'%s' could not be written.", result.lwo_path.c_str()));
         return result;

@@ -6,19 +6,28 @@
 //
 // Names come from tag data and are made safe first: file names keep only
 // their last part, lose characters no file name may hold, never come out
-// empty or as ".png" alone, and never collide, so no texture overwrites
-// another's file; surface names are made distinct so that the object keeps
-// one surface per texture when it is read back.
+// empty or as ".png" alone, and never clash (file_name_clash.h), so no
+// texture overwrites another's file; surface names are made distinct so
+// that the object keeps one surface per texture when it is read back.
+//
+// A folder often holds several models: an export never replaces a file
+// there that it did not write itself. A texture keeps its own name where
+// nothing stands or where the same picture lies under that very name (the
+// same model exported again writes no second copy); else it takes the next
+// free name, which the object's clip then names.
 
 #include <string>
 #include <vector>
 
 #include "models/model_object.h"
+#include "platform/file_name_clash.h"
+#include "platform/user_prompts.h"
 
 namespace pirn {
 
 struct LwoExportResult {
     bool written = false;                  // the LWO file is in place
+    bool cancelled = false;                // the user kept the file there
     std::string lwo_path;
     std::vector<std::string> texture_files;  // per texture, "" without pixels
     std::vector<std::string> surface_names;  // per texture, then "Default" when used
@@ -30,7 +39,12 @@ struct LwoExportResult {
 // PNG files. A PNG that cannot be written is a problem but does not stop
 // the export; an object that cannot be written stops it before any PNG is
 // written, so that nothing of a failed export is left in the folder.
-LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& folder, const std::string& name);
+// Where the folder holds another file of the object's name (ignoring
+// case), `prompts` is asked "Replace File?": "Replace" writes over it,
+// "Keep Both" (and an export without prompts) writes the object under the
+// first free name, "Cancel" writes nothing.
+LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& folder, const std::string& name,
+                               UserPrompts* prompts = nullptr);
 
 // The LWO2 bytes of the model with the given texture file and surface
 // names (as ExportLwoModel chooses them).
@@ -41,10 +55,11 @@ std::vector<u8> EncodeLwoModel(const ModelObject& model, const std::vector<std::
 // ".png" added unless it ends so; "texture<number>.png" when nothing usable
 // is left.
 std::string LwoTextureBaseName(const std::string& file_name, size_t number);
-// That name, with " 2", " 3", ... before the extension while `taken`
-// (compared without case) holds it; the result is added to `taken`.
-// Textures asking for the same name with the same picture share one file.
-std::string LwoTextureFileName(const std::string& file_name, size_t number, std::vector<std::string>* taken);
+// That name, numbered " (2)", " (3)", ... before the extension while it
+// clashes with a name in `taken` or `acceptable` refuses it; the result is
+// taken.
+std::string LwoTextureFileName(const std::string& file_name, size_t number, FolderNames* taken,
+                               const FolderNames::Acceptable& acceptable = nullptr);
 
 // The folder as the export joins it: backslashes become '/', * ? < > |
 // become '_', and it ends in '/'.

@@ -141,7 +141,8 @@ void Convert3dmfToLwo() {
     if (!ChooseExportFolder("Choose a destination folder", &folder, nullptr, kFileKindModel, nullptr)) return;
     std::string base_name;
     SplitPath(file.path, nullptr, &base_name, nullptr);
-    const LwoExportResult result = ExportLwoModel(*model, folder, base_name);
+    const LwoExportResult result = ExportLwoModel(*model, folder, base_name, &MessageBoxPrompts());
+    if (result.cancelled) return;
     if (!result.written) ShowErrorBox(WithProblems("LWO creation failed.", result.problems));
     else if (!result.problems.empty()) ShowErrorBox(WithProblems("The export was not complete:", result.problems));
 }

@@ -6,6 +6,7 @@
 #include "platform/strings.h"
 #include "ui/file_dialogs.h"
 #include "ui/menu.h"
+#include "ui/message_box_prompts.h"
 #include "ui/message_box_window.h"
 #include "ui/skin_slots.h"
 #include "ui/text_layout.h"
@@ -118,7 +119,7 @@ void GeomEdit::ExportLwo() {
 LwoExportResult GeomEdit::ExportTo(const std::string& folder) {
     LwoExportResult result;
     if (!model_) return result;
-    result = ExportLwoModel(*model_, folder, GetHeader().name);
+    result = ExportLwoModel(*model_, folder, GetHeader().name, &MessageBoxPrompts());
     if (!result.problems.empty()) {
         std::string text = "The export was not complete:";
         for (const std::string& problem : result.problems) text += "\n" + problem;

@@ -42,8 +42,9 @@ public:
     void RunCommand(i32 command);
     // Asks for a folder ("Choose a destination folder"), then ExportTo.
     void ExportLwo();
-    // Writes the model as folder/<tag name>.lwo with its textures; a
-    // failure is shown in an error box and returned.
+    // Writes the model as folder/<tag name>.lwo with its textures, asking
+    // before it replaces another file of that name; a failure is shown in
+    // an error box and returned.
     LwoExportResult ExportTo(const std::string& folder);
 
     // "Triangles: %d\nVertices: %d\nMaterials: %d\n"

@@ -435,11 +435,37 @@ TEST_F(RootMenuTest, A3dmfModelIsWrittenAsALightWaveObjectOrTheBoxSaysWhyNot) {
     auto object = pirn::LwoReadObjectFile(out + "/pyramid.lwo", &failure);
     ASSERT_NE(object, nullptr) << pirn::LwoFailureText(failure);
 
+    // The same model again: nothing asked, nothing added. Another model
+    // whose name differs only in case: asked before the first is replaced,
+    // and "Keep Both" puts it beside it.
+    const std::vector<uint8_t> first = ReadAll(out + "/pyramid.lwo");
+    const std::string other = dir_.file("more/Pyramid.3dmf");
+    WriteAll(other, std::string("3DMetafile\nTriMesh ( 1 0 0 0 3 0\n0 1 2\n0 0 0  1 0 0  0 1 0\n0 0 0 1 1 0 False )\n"));
+    for (const std::string& model : {source, other}) {
+        headless::QueueFileDialogAnswer({model});
+        headless::QueueFileDialogAnswer({out});
+    }
+    Answer(1);
+    menu_->RunCommand(10209);
+    EXPECT_TRUE(asked_.empty());
+    menu_->RunCommand(10209);
+    RunScript();
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Replace File?");
+    EXPECT_EQ(asked_[0].text,
+              "'pyramid.lwo' is already in this folder.\nReplace it, or keep it and write this model as "
+              "'Pyramid (2).lwo'?");
+    std::vector<std::string> written;
+    pirn::ListDirectoryFiles(out, written, false, false);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"Pyramid (2).lwo", "pyramid.lwo"}));
+    EXPECT_EQ(ReadAll(out + "/pyramid.lwo"), first);
+
     const struct {
         const char* what;
         std::string file;     // the 3DMF text
-        bool blockObject;     // a folder where the object would go
-        std::string begins;   // the box's text
+        bool blockObject;     // a folder where the object would go, which the user lets it replace
+        std::string begins;   // the error box's text
         size_t dialogs;
     } cases[] = {
         {"unreadable", "3DMetafile\nTriMesh ( 1 0 0 0 3 0\n0 1 9\n", false,
@@ -458,13 +484,17 @@ TEST_F(RootMenuTest, A3dmfModelIsWrittenAsALightWaveObjectOrTheBoxSaysWhyNot) {
         }
         headless::QueueFileDialogAnswer({dir_.file("models/case.3dmf")});
         headless::QueueFileDialogAnswer({target.path()});
+        if (c.blockObject) Answer(0);  // "Replace"
         Answer(0);
         menu_->RunCommand(10209);
         RunScript();
         EXPECT_EQ(headless::FileDialogRequests().size(), c.dialogs);
-        ASSERT_EQ(asked_.size(), 1u);
-        EXPECT_EQ(asked_[0].caption, "Error");
-        EXPECT_EQ(asked_[0].text.rfind(c.begins, 0), 0u) << asked_[0].text;
+        ASSERT_EQ(asked_.size(), c.blockObject ? 2u : 1u);
+        if (c.blockObject) {
+            EXPECT_EQ(asked_[0].caption, "Replace File?");
+        }
+        EXPECT_EQ(asked_.back().caption, "Error");
+        EXPECT_EQ(asked_.back().text.rfind(c.begins, 0), 0u) << asked_.back().text;
         std::vector<std::string> files;
         pirn::ListDirectoryFiles(target.path(), files, true, false);
         EXPECT_TRUE(files.empty());

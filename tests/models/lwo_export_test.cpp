@@ -11,6 +11,7 @@
 #include "models/model_from_lwo.h"
 #include "platform/file_system.h"
 #include "platform/image_file.h"
+#include "tests/collections/scripted_prompts.h"
 #include "tests/models/lwo_fixture_bytes.h"
 #include "tests/support/test_support.h"
 
@@ -134,15 +135,16 @@ TEST(LwoExport, TextureFileNamesAreSafeAndDistinct) {
         {"Q:ASSIMP/models/earth.PNG", "earth.PNG"},
         {"x.png.bak", "x.png.bak.png"},
         {"wo*o|d?", "wo_o_d_.png"},
-        {"X.png", "X 2.png"},
-        {"x", "x 3.png"},
+        {"X.png", "X (2).png"},
+        {"x", "x (3).png"},
         {"../../etc/passwd", "passwd.png"},
         {"  .hidden ", "hidden.png"},
         {"aux.png", "_aux.png"},
         {"maps/Com1", "_Com1.png"},
         {"dots. .", "dots.png"},
     };
-    std::vector<std::string> taken = {"Model.lwo"};
+    FolderNames taken;
+    taken.Take("Model.lwo");
     size_t number = 1;
     for (const auto& c : cases) EXPECT_EQ(LwoTextureFileName(c.from, number++, &taken), c.to) << c.from;
 }
@@ -200,25 +202,17 @@ TEST(LwoExport, TexturesOfOnePictureShareItsFile) {
     model->textures[2].colour.pixels[0] = 7;  // the same name, another picture
     const LwoExportResult result = ExportLwoModel(*model, dir.path(), "Tree");
     ASSERT_TRUE(result.written);
-    EXPECT_EQ(result.texture_files, (std::vector<std::string>{"x.png", "x.png", "x 2.png"}));
+    EXPECT_EQ(result.texture_files, (std::vector<std::string>{"x.png", "x.png", "x (2).png"}));
     EXPECT_EQ(result.surface_names, (std::vector<std::string>{"Bark", "Bark 2", "Bark 3", "Default"}));
-    EXPECT_TRUE(pirn_test::Exists(dir.file("x 2.png")));
+    EXPECT_TRUE(pirn_test::Exists(dir.file("x (2).png")));
 }
 
 TEST(LwoExport, FailuresAreReported) {
     pirn_test::TempDir dir;
     auto model = TwoTriangleModel();
-    // A folder where the texture file would go: that texture cannot be
-    // written, the object still is.
-    ASSERT_TRUE(MakeDirectory(dir.file("x.png")));
-    LwoExportResult result = ExportLwoModel(*model, dir.path(), "Tree");
-    EXPECT_TRUE(result.written);
-    ASSERT_EQ(result.problems.size(), 1u);
-    EXPECT_EQ(result.problems[0], "The texture '" + dir.path() + "/x.png' could not be written.");
-
     // A file where the folder should be.
     pirn_test::WriteAll(dir.file("plain"), "not a folder");
-    result = ExportLwoModel(*model, dir.file("plain"), "Tree");
+    LwoExportResult result = ExportLwoModel(*model, dir.file("plain"), "Tree");
     EXPECT_FALSE(result.written);
     ASSERT_FALSE(result.problems.empty());
     EXPECT_EQ(result.problems[0], "The folder '" + dir.file("plain") + "/' could not be made.");
@@ -227,13 +221,131 @@ TEST(LwoExport, FailuresAreReported) {
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.problems.at(0), "'../' cannot be used as a file name.");
 
-    // An object that cannot be written leaves no texture behind.
+    // An object that cannot be written (the user chose to replace a folder
+    // of its name) leaves no texture behind.
     pirn_test::TempDir other;
     ASSERT_TRUE(MakeDirectory(other.file("Tree.lwo")));
-    result = ExportLwoModel(*model, other.path(), "Tree");
+    ScriptedPrompts replace;
+    replace.answers = {0};
+    result = ExportLwoModel(*model, other.path(), "Tree", &replace);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.problems, (std::vector<std::string>{"'" + other.path() + "/Tree.lwo' could not be written."}));
     EXPECT_FALSE(pirn_test::Exists(other.file("x.png")));
+}
+
+// Pixels of a texture: one byte, so two models' pictures differ.
+std::unique_ptr<ModelObject> ModelWithPixel(u8 red, const std::string& texture_file) {
+    auto model = TwoTriangleModel();
+    model->textures[0].file_name = texture_file;
+    model->textures[0].colour.pixels[0] = red;
+    return model;
+}
+
+PixelImage LoadedPicture(const std::string& path) {
+    ImageFile png;
+    InitImageFile(&png, path);
+    EXPECT_TRUE(LoadImageFile(&png)) << path;
+    return png.image;
+}
+
+// The clip file an exported object names for its first surface.
+std::string ClipFileOf(const std::string& lwo_path) {
+    LwoReadFailure failure;
+    auto object = LwoReadObjectFile(lwo_path, &failure);
+    EXPECT_NE(object, nullptr) << LwoFailureText(failure);
+    return object && !object->clips.empty() ? object->clips[0].file_name : std::string();
+}
+
+// Models converted one after another into one folder, each with its
+// texture "Pixmap0" (as every 3DMF model's first is): none replaces
+// another's picture, each object names its own, and exporting one again
+// writes nothing new.
+TEST(LwoExport, ModelsSharingAFolderKeepTheirOwnTextures) {
+    pirn_test::TempDir dir;
+    auto box = ModelWithPixel(10, "Pixmap0");
+    auto cone = ModelWithPixel(20, "Pixmap0");
+    auto cube = ModelWithPixel(30, "pixmap0");  // the same name in another case
+    const struct {
+        const ModelObject* model;
+        const char* name;
+        const char* texture;
+    } exports[] = {{box.get(), "Box", "Pixmap0.png"}, {cone.get(), "Cone", "Pixmap0 (2).png"},
+                   {cube.get(), "Cube", "pixmap0 (3).png"}, {box.get(), "Box", "Pixmap0.png"},
+                   {cone.get(), "Cone", "Pixmap0 (2).png"}};
+    ScriptedPrompts prompts;
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        const LwoExportResult result = ExportLwoModel(*e.model, dir.path(), e.name, &prompts);
+        ASSERT_TRUE(result.written);
+        EXPECT_TRUE(result.problems.empty());
+        EXPECT_EQ(result.lwo_path, dir.file(std::string(e.name) + ".lwo"));
+        EXPECT_EQ(result.texture_files[0], e.texture);
+        EXPECT_EQ(ClipFileOf(result.lwo_path), e.texture);
+        EXPECT_EQ(LoadedPicture(dir.file(e.texture)).pixels, e.model->textures[0].colour.pixels);
+    }
+    EXPECT_TRUE(prompts.questions.empty()) << "no object was in another's way";
+    std::vector<std::string> files;
+    ListDirectoryFiles(dir.path(), files, false, false);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Box.lwo", "Cone.lwo", "Cube.lwo", "Pixmap0 (2).png", "Pixmap0.png",
+                                               "pixmap0 (3).png"}));
+
+    // A texture touched up in a paint program is another picture now: a new
+    // export leaves it and writes its own beside it.
+    pirn_test::WriteAll(dir.file("Pixmap0.png"), std::string("touched up"));
+    const LwoExportResult again = ExportLwoModel(*box, dir.path(), "Box", nullptr);
+    ASSERT_TRUE(again.written);
+    EXPECT_EQ(again.texture_files[0], "Pixmap0 (4).png");
+    const std::vector<u8> touched = pirn_test::ReadAll(dir.file("Pixmap0.png"));
+    EXPECT_EQ(std::string(touched.begin(), touched.end()), "touched up");
+}
+
+// The object's own file: another object of its name (in any case) is
+// replaced only when the user says so; else the export takes a free name
+// or writes nothing.
+TEST(LwoExport, AnotherObjectOfTheNameIsReplacedOnlyWhenTheUserAgrees) {
+    pirn_test::TempDir dir;
+    auto first = ModelWithPixel(10, "Pixmap0");
+    auto second = ModelWithPixel(20, "Pixmap0");
+    ASSERT_TRUE(ExportLwoModel(*first, dir.path(), "model").written);
+    const std::vector<u8> first_object = pirn_test::ReadAll(dir.file("model.lwo"));
+
+    enum { kReplace, kKeepBoth, kCancel };
+    ScriptedPrompts prompts;
+    prompts.answers = {kCancel};
+    LwoExportResult result = ExportLwoModel(*second, dir.path(), "Model", &prompts);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"Replace File?|'model.lwo' is already in this folder.\n"
+                                                          "Replace it, or keep it and write this model as "
+                                                          "'Model (2).lwo'?"});
+    EXPECT_EQ(prompts.asked_buttons, (std::vector<std::string>{"Replace", "Keep Both", "Cancel"}));
+    EXPECT_FALSE(pirn_test::Exists(dir.file("Pixmap0 (2).png"))) << "nothing of a cancelled export is written";
+
+    prompts.answers = {kKeepBoth};
+    result = ExportLwoModel(*second, dir.path(), "Model", &prompts);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.lwo_path, dir.file("Model (2).lwo"));
+    EXPECT_EQ(pirn_test::ReadAll(dir.file("model.lwo")), first_object);
+    EXPECT_EQ(ClipFileOf(dir.file("Model (2).lwo")), "Pixmap0 (2).png");
+
+    // Without prompts the export never replaces: the free name again, and
+    // since that holds this very object, nothing new.
+    result = ExportLwoModel(*second, dir.path(), "Model");
+    EXPECT_EQ(result.lwo_path, dir.file("Model (2).lwo"));
+
+    prompts.questions.clear();
+    prompts.answers = {kReplace};
+    result = ExportLwoModel(*second, dir.path(), "Model", &prompts);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(result.lwo_path, dir.file("model.lwo")) << "the file the user agreed to replace";
+    EXPECT_EQ(ClipFileOf(dir.file("model.lwo")), "Pixmap0 (2).png");
+    std::vector<std::string> files;
+    ListDirectoryFiles(dir.path(), files, false, false);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Model (2).lwo", "Pixmap0 (2).png", "Pixmap0.png", "model.lwo"}));
 }
 
 }  // namespace

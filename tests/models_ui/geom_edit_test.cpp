@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "codex/ui/tag_editor_open.h"
 #include "codex/ui/tag_editor_registry.h"
 #include "models/lwo_reader.h"
@@ -265,6 +267,31 @@ TEST_F(GeomEditTest, ExportWritesTheObjectAndTellsOfFailures) {
     ASSERT_EQ(object->surfaces.size(), 1u);
     EXPECT_EQ(object->surfaces[0].name, "Stone");
     EXPECT_TRUE(Exists(out + "/stone.png"));
+
+    // The same model again into the same folder: nothing to ask, no second
+    // copy.
+    const std::vector<u8> object_bytes = ReadAll(out + "/Stone.lwo");
+    EXPECT_TRUE(editor->ExportTo(out).written);
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_FALSE(Exists(out + "/Stone (2).lwo"));
+    EXPECT_FALSE(Exists(out + "/stone (2).png"));
+
+    // Another model's object of that name: asked before it is replaced;
+    // "Keep Both" writes this one beside it.
+    WriteAll(out + "/STONE.LWO", std::string("another model's object"));
+    std::remove((out + "/Stone.lwo").c_str());
+    Answer(1);
+    EXPECT_TRUE(editor->ExportTo(out).written);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Replace File?");
+    EXPECT_EQ(asked_[0].text,
+              "'STONE.LWO' is already in this folder.\nReplace it, or keep it and write this model as "
+              "'Stone (2).lwo'?");
+    EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Replace", "Keep Both", "Cancel"}));
+    EXPECT_EQ(ReadAll(out + "/Stone (2).lwo"), object_bytes);
+    EXPECT_EQ(ReadAll(out + "/STONE.LWO").size(), 22u);
+    EXPECT_FALSE(Exists(out + "/Stone.lwo"));
+    asked_.clear();
 
     // Cancelled: nothing happens.
     headless::QueueDialogCancel();
