@@ -264,9 +264,10 @@ ObjectPlace AskAboutObjectFile(UserPrompts* prompts, const std::string& there, c
     const std::string text = FormatString(
         "'%s' is already in this folder.\nReplace it, or keep it and write this model as '%s'?", there.c_str(),
         free_name.c_str());
-    switch (prompts->Ask("Replace File?", text, {"Replace", "Keep Both", "Cancel"})) {
-        case 0: return ObjectPlace::kReplace;
-        case 1: return ObjectPlace::kFreeName;
+    // The first button, which Enter presses, keeps what is there.
+    switch (prompts->Ask("Replace File?", text, {"Keep Both", "Replace", "Cancel"})) {
+        case 0: return ObjectPlace::kFreeName;
+        case 1: return ObjectPlace::kReplace;
         default: return ObjectPlace::kCancel;
     }
 }

@@ -40,9 +40,9 @@ struct LwoExportResult {
 // the export; an object that cannot be written stops it before any PNG is
 // written, so that nothing of a failed export is left in the folder.
 // Where the folder holds another file of the object's name (ignoring
-// case), `prompts` is asked "Replace File?": "Replace" writes over it,
-// "Keep Both" (and an export without prompts) writes the object under the
-// first free name, "Cancel" writes nothing.
+// case), `prompts` is asked "Replace File?": "Keep Both" (and an export
+// without prompts) writes the object under the first free name, "Replace"
+// writes over it, "Cancel" writes nothing.
 LwoExportResult ExportLwoModel(const ModelObject& model, const std::string& folder, const std::string& name,
                                UserPrompts* prompts = nullptr);
 

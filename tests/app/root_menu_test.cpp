@@ -445,7 +445,7 @@ TEST_F(RootMenuTest, A3dmfModelIsWrittenAsALightWaveObjectOrTheBoxSaysWhyNot) {
         headless::QueueFileDialogAnswer({model});
         headless::QueueFileDialogAnswer({out});
     }
-    Answer(1);
+    Answer(0);  // "Keep Both"
     menu_->RunCommand(10209);
     EXPECT_TRUE(asked_.empty());
     menu_->RunCommand(10209);
@@ -484,7 +484,7 @@ TEST_F(RootMenuTest, A3dmfModelIsWrittenAsALightWaveObjectOrTheBoxSaysWhyNot) {
         }
         headless::QueueFileDialogAnswer({dir_.file("models/case.3dmf")});
         headless::QueueFileDialogAnswer({target.path()});
-        if (c.blockObject) Answer(0);  // "Replace"
+        if (c.blockObject) Answer(1);  // "Replace"
         Answer(0);
         menu_->RunCommand(10209);
         RunScript();

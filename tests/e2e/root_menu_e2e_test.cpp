@@ -550,6 +550,34 @@ TEST_F(RootMenuE2eTest, EveryToolsMenuCommandOnTheDemoGame) {
     EXPECT_EQ(RunCommand({"assimp", "info", lwo}, &info), 0) << info;
     EXPECT_EQ(AssimpFigure(info, "Faces:"), 6) << info;
 
+    // Converted again into the same folder: the same two files, nothing
+    // asked.
+    const std::vector<uint8_t> first_texture = ReadAll(dir_.file("lwo-out/Pixmap0.png"));
+    Answer({art + "models/pyramid.3dmf", dir_.file("lwo-out")});
+    Choose(window, kTools, kConvert3dmf);
+    ASSERT_TRUE(WaitForChooser(calls + 7));
+    WaitForCalm("the second conversion done");
+    EXPECT_EQ(CountFiles(dir_.file("lwo-out")), 2u);
+    // Another model, "Pyramid" with other colours, into that folder: its
+    // texture takes a name of its own, and the first object is replaced
+    // only when the user says so; "Keep Both", the first button, puts the
+    // second beside it.
+    std::string other = ReadText(art + "models/pyramid.3dmf");
+    for (size_t at; (at = other.find("FF804020")) != std::string::npos;) other.replace(at, 8, "FF2060A0");
+    WriteAll(dir_.file("more/Pyramid.3dmf"), other);
+    Answer({dir_.file("more/Pyramid.3dmf"), dir_.file("lwo-out")});
+    Choose(window, kTools, kConvert3dmf);
+    ASSERT_TRUE(WaitForChooser(calls + 9));
+    ASSERT_TRUE(WaitForMessage("Replace File?"));
+    Shot(window, "menu-3dmf-replace-question");
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(dir_.file("lwo-out")) == 4; }, 60.0)) << Output();
+    WaitForCalm("the third conversion done");
+    EXPECT_EQ(ReadAll(dir_.file("lwo-out/Pixmap0.png")), first_texture);
+    EXPECT_NE(ReadAll(dir_.file("lwo-out/Pixmap0 (2).png")), first_texture);
+    const std::vector<uint8_t> second = ReadAll(dir_.file("lwo-out/Pyramid (2).lwo"));
+    EXPECT_NE(std::string(second.begin(), second.end()).find("Pixmap0 (2).png"), std::string::npos);
+
     // The collection builders, with the fields a previous session left
     // (the name box has the keys).
     const std::string knight = Local(std::string("Collections/") + demo::kDemoKnightFramesName);

@@ -226,7 +226,7 @@ TEST(LwoExport, FailuresAreReported) {
     pirn_test::TempDir other;
     ASSERT_TRUE(MakeDirectory(other.file("Tree.lwo")));
     ScriptedPrompts replace;
-    replace.answers = {0};
+    replace.answers = {1};
     result = ExportLwoModel(*model, other.path(), "Tree", &replace);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.problems, (std::vector<std::string>{"'" + other.path() + "/Tree.lwo' could not be written."}));
@@ -310,7 +310,7 @@ TEST(LwoExport, AnotherObjectOfTheNameIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(ExportLwoModel(*first, dir.path(), "model").written);
     const std::vector<u8> first_object = pirn_test::ReadAll(dir.file("model.lwo"));
 
-    enum { kReplace, kKeepBoth, kCancel };
+    enum { kKeepBoth, kReplace, kCancel };
     ScriptedPrompts prompts;
     prompts.answers = {kCancel};
     LwoExportResult result = ExportLwoModel(*second, dir.path(), "Model", &prompts);
@@ -320,7 +320,7 @@ TEST(LwoExport, AnotherObjectOfTheNameIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(prompts.questions, std::vector<std::string>{"Replace File?|'model.lwo' is already in this folder.\n"
                                                           "Replace it, or keep it and write this model as "
                                                           "'Model (2).lwo'?"});
-    EXPECT_EQ(prompts.asked_buttons, (std::vector<std::string>{"Replace", "Keep Both", "Cancel"}));
+    EXPECT_EQ(prompts.asked_buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
     EXPECT_FALSE(pirn_test::Exists(dir.file("Pixmap0 (2).png"))) << "nothing of a cancelled export is written";
 
     prompts.answers = {kKeepBoth};

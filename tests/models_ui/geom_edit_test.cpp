@@ -280,14 +280,14 @@ TEST_F(GeomEditTest, ExportWritesTheObjectAndTellsOfFailures) {
     // "Keep Both" writes this one beside it.
     WriteAll(out + "/STONE.LWO", std::string("another model's object"));
     std::remove((out + "/Stone.lwo").c_str());
-    Answer(1);
+    Answer(0);
     EXPECT_TRUE(editor->ExportTo(out).written);
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].caption, "Replace File?");
     EXPECT_EQ(asked_[0].text,
               "'STONE.LWO' is already in this folder.\nReplace it, or keep it and write this model as "
               "'Stone (2).lwo'?");
-    EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Replace", "Keep Both", "Cancel"}));
+    EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
     EXPECT_EQ(ReadAll(out + "/Stone (2).lwo"), object_bytes);
     EXPECT_EQ(ReadAll(out + "/STONE.LWO").size(), 22u);
     EXPECT_FALSE(Exists(out + "/Stone.lwo"));
