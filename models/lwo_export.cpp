@@ -262,7 +262,7 @@ enum class ObjectPlace { kReplace, kFreeName, kCancel };
 ObjectPlace AskAboutObjectFile(UserPrompts* prompts, const std::string& there, const std::string& free_name) {
     if (!prompts) return ObjectPlace::kFreeName;
     const std::string text = FormatString(
-        "'%s' is already in this folder.\nReplace it, or keep it and write this model as '%s'?", there.c_str(),
+        "'%s' is already in this folder.\nKeep it and write this model as '%s', or replace it?", there.c_str(),
         free_name.c_str());
     // The first button, which Enter presses, keeps what is there.
     switch (prompts->Ask("Replace File?", text, {"Keep Both", "Replace", "Cancel"})) {

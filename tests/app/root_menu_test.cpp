@@ -453,8 +453,8 @@ TEST_F(RootMenuTest, A3dmfModelIsWrittenAsALightWaveObjectOrTheBoxSaysWhyNot) {
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].caption, "Replace File?");
     EXPECT_EQ(asked_[0].text,
-              "'pyramid.lwo' is already in this folder.\nReplace it, or keep it and write this model as "
-              "'Pyramid (2).lwo'?");
+              "'pyramid.lwo' is already in this folder.\nKeep it and write this model as 'Pyramid (2).lwo', "
+              "or replace it?");
     std::vector<std::string> written;
     pirn::ListDirectoryFiles(out, written, false, false);
     std::sort(written.begin(), written.end());

@@ -318,8 +318,8 @@ TEST(LwoExport, AnotherObjectOfTheNameIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(result.problems.empty());
     EXPECT_EQ(prompts.questions, std::vector<std::string>{"Replace File?|'model.lwo' is already in this folder.\n"
-                                                          "Replace it, or keep it and write this model as "
-                                                          "'Model (2).lwo'?"});
+                                                          "Keep it and write this model as 'Model (2).lwo', "
+                                                          "or replace it?"});
     EXPECT_EQ(prompts.asked_buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
     EXPECT_FALSE(pirn_test::Exists(dir.file("Pixmap0 (2).png"))) << "nothing of a cancelled export is written";
 

@@ -285,8 +285,8 @@ TEST_F(GeomEditTest, ExportWritesTheObjectAndTellsOfFailures) {
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].caption, "Replace File?");
     EXPECT_EQ(asked_[0].text,
-              "'STONE.LWO' is already in this folder.\nReplace it, or keep it and write this model as "
-              "'Stone (2).lwo'?");
+              "'STONE.LWO' is already in this folder.\nKeep it and write this model as 'Stone (2).lwo', or "
+              "replace it?");
     EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
     EXPECT_EQ(ReadAll(out + "/Stone (2).lwo"), object_bytes);
     EXPECT_EQ(ReadAll(out + "/STONE.LWO").size(), 22u);
