@@ -9,6 +9,7 @@
 #include "codex/tag_operations.h"
 #include "models/geom_from_model.h"
 #include "models/model_tag_set.h"
+#include "platform/file_name_clash.h"
 #include "platform/file_system.h"
 #include "platform/strings.h"
 
@@ -59,19 +60,23 @@ TagEntry* FindLocalTagByFileName(u32 group, const std::string& file_name) {
     return nullptr;
 }
 
-// Finds what is already in the local folder under the name: the tags that
+// Finds what is already in the local folder under the name (in any case:
+// the game's own systems hold one file for "Oak" and "oak"): the tags that
 // hold those files, and files that hold no tag at all.
 bool SurveyLocalFolder(const std::string& safe_name, Plan* plan, std::string* message) {
     PollLocalFolder(true);
     for (int kind = 0; kind < kModelTagCount; ++kind) {
         PlannedTag& tag = (*plan)[kind];
         tag.group = ModelTagGroup(kind);
-        tag.path = GetLocalFolder() + GroupFolderName(tag.group) + "/" + safe_name;
-        tag.replaces = PathExists(tag.path, kPathAnyKind);
+        const std::string folder = GetLocalFolder() + GroupFolderName(tag.group) + "/";
+        const std::vector<std::string> there = FolderNames::Listed(folder).ClashingNames(safe_name);
+        const std::string file_name = there.empty() ? safe_name : there[0];
+        tag.path = folder + file_name;
+        tag.replaces = !there.empty();
         if (!tag.replaces) continue;
         if (!PathExists(tag.path, kPathIsFile))
             return Fail(message, FormatString("'%s' is a folder, not a tag file.", tag.path.c_str()));
-        tag.entry = FindLocalTagByFileName(tag.group, safe_name);
+        tag.entry = FindLocalTagByFileName(tag.group, file_name);
         if (tag.entry && !tag.entry->attachments.empty())
             return Fail(message, FormatString("The %s '%s' is in use (open in an editor); it was not replaced.",
                                               SingularLabel(tag.group), safe_name.c_str()));

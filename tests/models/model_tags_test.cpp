@@ -272,6 +272,30 @@ TEST_F(ModelTagsCodexTest, LocalTagsOfTheNameAreReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(ReadU16(pirn_test::ReadAll(FileOf("Geometries", "Oak")), 56), 1);
 }
 
+// On the game's own systems "oak" and "Oak" are one file: importing "Oak"
+// over local tags named "oak" asks as for the same name and replaces them
+// in their files rather than writing a second set beside them.
+TEST_F(ModelTagsCodexTest, LocalTagsOfTheNameInAnotherCaseAreTheOnesReplaced) {
+    PutOldTag("Geometries", Code("geom"), Code("og01"), "oak");
+    PutOldTag("Models", Code("mode"), Code("om01"), "OAK");
+    auto model = SmallModel();
+    ModelTagsOutcome outcome;
+    std::string message;
+    prompts.answers = {0};  // Replace
+    TagEntry* geom = Build(*model, "Oak", &outcome, &message);
+    ASSERT_NE(geom, nullptr) << message;
+    EXPECT_EQ(prompts.questions,
+              std::vector<std::string>{"Replace?|Local tags named 'Oak' already exist (Geometry, Model). Replace them "
+                                       "with the imported model?"});
+    EXPECT_EQ(geom->tag_id, Code("og01"));
+    EXPECT_FALSE(pirn_test::Exists(FileOf("Geometries", "Oak")));
+    EXPECT_FALSE(pirn_test::Exists(FileOf("Models", "Oak")));
+    const std::vector<u8> replaced = pirn_test::ReadAll(FileOf("Geometries", "oak"));
+    EXPECT_EQ(ReadText(replaced, 4, 32), "Oak");
+    EXPECT_EQ(ReadU16(replaced, 56), 1);
+    EXPECT_EQ(ReadU32(pirn_test::ReadAll(FileOf("Models", "OAK")), 64 + 4), Code("og01"));
+}
+
 TEST_F(ModelTagsCodexTest, ATagInUseIsNeverReplaced) {
     const std::vector<u8> old_core = PutOldTag("Collection References", Code("core"), Code("oc01"), "Oak");
     TagEntry* core = FindTag(Code("core"), Code("oc01"));
