@@ -10,8 +10,9 @@
 // texture overwrites another's file; surface names are made distinct so
 // that the object keeps one surface per texture when it is read back.
 //
-// A folder often holds several models: an export never replaces a file
-// there that it did not write itself. A texture keeps its own name where
+// A folder often holds several models: an export replaces no file there
+// that holds anything but what it would write, unless the user agreed (the
+// object only, below). A texture keeps its own name where
 // nothing stands or where the same picture lies under that very name (the
 // same model exported again writes no second copy); else it takes the next
 // free name, which the object's clip then names.
