@@ -20,6 +20,10 @@ namespace pirn {
 namespace {
 
 constexpr i32 kSaveKey = 'S';
+constexpr const char* kChangedOnDiskCaption = "Changed on Disk";
+constexpr const char* kChangedOnDiskText =
+    "The file of '%s' was changed on disk by something else since this editor read or last saved it "
+    "(another copy of Pirn on the same game folder, or another program). Replace it with your version?";
 
 // Whether the save about to run would have to make the tag's group folder.
 bool GroupFolderMissing(const TagEntry* tag) {
@@ -88,6 +92,9 @@ void TagEdit::ShowEditor() {
     SetVisible(true);
     RaiseWindow(this);
     ActivateWindow(this, kFocusByProgram);
+    // What the editor was loaded from (or, for a new tag, that no file of
+    // its name stood there yet).
+    if (!local_file_state_known_) NoteLocalFileState();
 }
 
 // ---- state ----------------------------------------------------------------
@@ -116,12 +123,40 @@ void TagEdit::ConstrainFrame(const Rect& old, const Rect& proposed, Rect* out) {
 }
 
 int TagEdit::SaveChanges() {
+    if (LocalFileChangedElsewhere()) {
+        const std::string text = FormatString(kChangedOnDiskText, header_.name);
+        // "Cancel" comes first and so answers Enter: a reflex must not
+        // throw away what the other program saved.
+        if (ShowMessageBox(kChangedOnDiskCaption, text.c_str(), "Cancel", "Replace", nullptr) != 1) return 0;
+    }
     if (!Save()) {
         ShowMessageBox("Error", "The save operation could not be completed.", "OK", nullptr);
         return 0;
     }
+    NoteLocalFileState();
     SetModified(false);
     return 1;
+}
+
+// ---- the local file as this editor last knew it ------------------------------
+
+std::string TagEdit::LocalFilePath() const {
+    if (!tag_) return std::string();
+    const TagSource* local = tag_->local_source;
+    return GetLocalTagPath(header_, local ? local->file_name.c_str() : nullptr);
+}
+
+void TagEdit::NoteLocalFileState() {
+    local_file_state_known_ = tag_ != nullptr;
+    // A missing file reads as all zeros: "no file there" is a state too.
+    StatPath(&local_file_state_, LocalFilePath());
+}
+
+bool TagEdit::LocalFileChangedElsewhere() const {
+    if (!local_file_state_known_ || !tag_) return false;
+    FileInfo now;
+    StatPath(&now, LocalFilePath());
+    return !SameFileState(now, local_file_state_);
 }
 
 // ---- window slots -----------------------------------------------------------

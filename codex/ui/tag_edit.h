@@ -20,9 +20,11 @@
 // CreateTagWithEditor and PromptNewTag (codex/ui/tag_editor_open.h).
 
 #include <cstdio>
+#include <string>
 
 #include "codex/tag_entry.h"
 #include "codex/tag_header.h"
+#include "platform/file_system.h"
 #include "platform/types.h"
 #include "ui/window.h"
 
@@ -82,7 +84,16 @@ public:
     bool IsModified() const { return modified_; }
     // Save with the user told about a failure ("Error" / "The save operation
     // could not be completed."). On success the modified flag is cleared.
+    // When the tag's local file was changed, made or removed by something
+    // else since this editor read or last saved it (another copy of the
+    // program on the same game folder, a file manager), the user is asked
+    // first, and "Cancel" saves nothing (0, no error box).
     int SaveChanges();
+    // Takes the tag's local file as this editor now knows it: the state a
+    // later SaveChanges compares against. Showing the editor and every
+    // save through SaveChanges take it; an editor that writes its tag by
+    // other means calls it afterwards.
+    void NoteLocalFileState();
 
     TagEntry* GetTag() const { return tag_; }
     const TagHeader& GetHeader() const { return header_; }
@@ -96,11 +107,17 @@ protected:
 
 private:
     void Detach();
+    // Where the next save writes: the tag's local file, or the file its
+    // name would make when it has none yet.
+    std::string LocalFilePath() const;
+    bool LocalFileChangedElsewhere() const;
 
     TagEntry* tag_ = nullptr;
     TagHeader header_{};
     bool modified_ = false;
     bool attached_ = false;
+    FileInfo local_file_state_{};
+    bool local_file_state_known_ = false;
 };
 
 }  // namespace pirn

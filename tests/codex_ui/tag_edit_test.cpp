@@ -304,6 +304,96 @@ TEST_F(TagEditTest, TheCloseQuestionDecidesWhatHappensToTheChanges) {
     }
 }
 
+// Two copies of the program on one game folder (or a file manager): a save
+// that would replace a file someone else wrote since the editor read it
+// asks first.
+TEST_F(TagEditTest, ASaveOverAFileChangedElsewhereAsksFirst) {
+    const std::vector<u8> theirs = TagFile(Tag{kText, Code("note"), "Note", Data("saved by the other copy")});
+    // Another program saves as this one does: a new file renamed into place.
+    const auto replaceFromOutside = [&](const std::string& path, const std::vector<u8>& bytes) {
+        WriteAll(path + ".other", bytes);
+        std::filesystem::rename(path + ".other", path);
+    };
+    struct Case {
+        const char* what;
+        bool localAtOpen;      // the tag had a local file when it was opened
+        int outside;           // 0 nothing, 1 replaced, 2 removed, 3 made
+        int answer;            // -1: no question expected; 0 Cancel; 1 Replace
+        bool saved;
+    } cases[] = {
+        {"untouched: no question", true, 0, -1, true},
+        {"replaced, Replace writes ours", true, 1, 1, true},
+        {"replaced, Cancel keeps theirs", true, 1, 0, false},
+        {"removed, Cancel leaves no file", true, 2, 0, false},
+        {"made for an archive tag, Cancel keeps theirs", false, 3, 0, false},
+        {"made for an archive tag, Replace writes ours", false, 3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Local());
+        ASSERT_EQ(pirn::UnloadCodex(), 1);
+        pirn::SetLocalFolder(Local());
+        TagEntry* tag = nullptr;
+        if (c.localAtOpen) {
+            tag = LocalText("Note", Code("note"), "original");
+        } else {
+            ASSERT_NE(AddArchiveBytes("base", ArchiveBytes(2, 0, "Base", {Tag{kText, Code("note"), "Note", Data("x")}})),
+                      nullptr);
+            pirn::SetDefaultWorkingSet();
+            tag = pirn::FindTag(kText, Code("note"));
+        }
+        auto* editor = Probe(pirn::OpenTagEditor(tag));
+        ASSERT_NE(editor, nullptr);
+        editor->text = "edited here";
+        editor->SetModified(true);
+        const std::string path = LocalFile("Text", "Note");
+        if (c.outside == 1 || c.outside == 3) {
+            std::filesystem::create_directories(Local() + "Text");
+            replaceFromOutside(path, theirs);
+        }
+        if (c.outside == 2) std::filesystem::remove(path);
+
+        asked_.clear();
+        if (c.answer >= 0) Answer(c.answer);
+        ControlS();
+        ASSERT_EQ(asked_.size(), c.answer >= 0 ? 1u : 0u);
+        if (c.answer >= 0) {
+            EXPECT_EQ(asked_[0].caption, "Changed on Disk");
+            EXPECT_NE(asked_[0].text.find("'Note'"), std::string::npos) << asked_[0].text;
+            EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Cancel", "Replace"}));
+        }
+        EXPECT_EQ(editor->IsModified(), !c.saved);
+        if (c.saved) {
+            const std::vector<u8> file = ReadAll(path);
+            ASSERT_GT(file.size(), 64u);
+            EXPECT_EQ(std::string(file.begin() + 64, file.end()), "edited here");
+            // Its own save is what the editor knows now: saving again asks nothing.
+            editor->SetModified(true);
+            asked_.clear();
+            ControlS();
+            EXPECT_TRUE(asked_.empty());
+        } else if (c.outside == 2) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_EQ(ReadAll(path), theirs);
+        }
+
+        // Closing with the changes asks to save; "Save" asks again about
+        // the other file, and "Cancel" there keeps the editor open.
+        if (!c.saved) {
+            asked_.clear();
+            Answer(0);  // Save
+            Answer(0);  // Cancel: keep theirs
+            EXPECT_FALSE(editor->Close(1));
+            ASSERT_EQ(asked_.size(), 2u);
+            EXPECT_EQ(asked_[1].caption, "Changed on Disk");
+        }
+        editor->SetModified(false);
+        EXPECT_TRUE(editor->Close(1));
+        IdleFrame();
+    }
+}
+
 TEST_F(TagEditTest, ANewTagLivesInItsEditorUntilTheFirstSave) {
     auto* editor = Probe(pirn::CreateTagWithEditor(kText, "Fresh Words"));
     ASSERT_NE(editor, nullptr);

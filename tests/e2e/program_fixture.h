@@ -314,6 +314,25 @@ protected:
         EXPECT_TRUE(found) << "waited " << limitSeconds << " s for " << path;
         return found;
     }
+    // Which file stands at the path (0 when none): every save renames a
+    // new file into place, so a save shows as another inode.
+    static ino_t FileIdentity(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    // Waits until the file at the path is another than `before` (a save
+    // replaced it), without taking it away first: an editor asks before
+    // saving over a file that vanished or changed under it.
+    bool WaitForFileReplaced(const std::string& path, ino_t before, double limitSeconds = 60.0) const {
+        const bool replaced = WaitUntil(
+            [&] {
+                const ino_t now = FileIdentity(path);
+                return now != 0 && now != before;
+            },
+            limitSeconds);
+        EXPECT_TRUE(replaced) << "waited " << limitSeconds << " s for " << path << " to be saved again";
+        return replaced;
+    }
 
     // Answers the desktop's file chooser of that title (a zenity window
     // beside the program) with a path: once it shows, the path goes into

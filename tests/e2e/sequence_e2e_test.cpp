@@ -284,9 +284,9 @@ TEST_F(SequenceE2eTest, ImportDragOntoAFrameMoveItsPointSaveAndReopen) {
             return r.Has("X256Edit") && r.focusWindow.rfind("Demo Knight", 0) == 0;
         });
     ASSERT_TRUE(reopened.Has("X256Edit")) << "the editor did not come back";
-    std::remove(saved.c_str());
+    const ino_t before = FileIdentity(saved);
     ASSERT_TRUE(Keys(window, {"ctrl+s"}));
-    ASSERT_TRUE(WaitForFile(saved));
+    ASSERT_TRUE(WaitForFileReplaced(saved, before));
     EXPECT_EQ(DataOf(ReadAll(saved)), data);
     Shot(window, "sequence-e2e-8-reopened");
 

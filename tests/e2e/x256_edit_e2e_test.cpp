@@ -62,9 +62,9 @@ TEST_F(X256EditE2eTest, TheDemoKnightOpensAndSavesByteForByteWhicheverBitmapsAre
     ASSERT_TRUE(WaitForFile(saved));
     EXPECT_EQ(DataOf(ReadAll(saved)), knight);
 
-    std::remove(saved.c_str());
+    const ino_t before = FileIdentity(saved);
     ASSERT_TRUE(Keys(window, {"ctrl+t", "ctrl+s"}));
-    ASSERT_TRUE(WaitForFile(saved));
+    ASSERT_TRUE(WaitForFileReplaced(saved, before));
     EXPECT_EQ(DataOf(ReadAll(saved)), knight);
     Shot(window, "collection-editor-standard-bitmaps");
 

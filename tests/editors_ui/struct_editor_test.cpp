@@ -721,15 +721,19 @@ TEST_F(StructEditorTest, OkSavesAndClosesOnlyWhenTheSaveWorked) {
     ASSERT_NE(tag_editor, nullptr);
     TypeInto(Field(tag_editor->GetStructEditor(), "seed"), "5");
 
-    // The local folder cannot take the file: the error is shown, the editor stays.
+    // The local folder cannot take the file: the error is shown, the editor
+    // stays. (Seen from the new folder, the tag's file is gone since it was
+    // read: the editor asks before replacing, and the answer is yes.)
     const std::string local = pirn::GetLocalFolder();
     pirn::SetLocalFolder(dir_.path() + "/not a folder/");
     WriteAll(dir_.path() + "/not a folder", std::vector<u8>{1});
-    Answer(0);
+    Answer(1);  // Replace
+    Answer(0);  // OK
     tag_editor->GetStructEditor()->GetOkButton()->SetState(1, false);
     RunScript();
-    ASSERT_EQ(asked_.size(), 1u);
-    EXPECT_EQ(asked_[0].text, "The save operation could not be completed.");
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(asked_[0].caption, "Changed on Disk");
+    EXPECT_EQ(asked_[1].text, "The save operation could not be completed.");
     StepFrame();
     EXPECT_FALSE(tag_editor->IsDestroyed());
     EXPECT_TRUE(tag_editor->IsModified());
