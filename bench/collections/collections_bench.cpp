@@ -162,6 +162,18 @@ void BuildLargeCollection(Collection* c) {
     AddHueChange(c, "team")->replacement_flags = 1;
 }
 
+// Saves the collection as a tag file at `path` and answers the file's size;
+// the header gets what saving sets in it.
+u64 SaveTagFile(Collection* c, const std::string& path, TagHeader* header) {
+    std::FILE* f = std::fopen(path.c_str(), "wb+");
+    if (!f) return 0;
+    SaveCollection(c, f, header);
+    std::fseek(f, 0, SEEK_END);
+    const u64 size = u64(std::ftell(f));
+    std::fclose(f);
+    return size;
+}
+
 void BenchTag() {
     Collection c;
     BuildLargeCollection(&c);
@@ -169,12 +181,8 @@ void BenchTag() {
     TagHeader header = MakeTagHeader(MakeFourCC(".256"), 1, "bench");
     u64 size = 0;
     const double save = BestSeconds(kRuns, [&] {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
         TagHeader h = header;
-        SaveCollection(&c, f, &h);
-        std::fseek(f, 0, SEEK_END);
-        size = u64(std::ftell(f));
-        std::fclose(f);
+        size = SaveTagFile(&c, path, &h);
         header = h;
     });
     header.data_length = u32(size - 64);
@@ -200,10 +208,8 @@ void BenchTag() {
     });
     // Saving left the tag in place; rewrite it for reading.
     {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
         TagHeader h = header;
-        SaveCollection(&c, f, &h);
-        std::fclose(f);
+        SaveTagFile(&c, path, &h);
     }
     const double raw_read = BestSeconds(kRuns, [&] {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -237,15 +243,11 @@ void BenchDamagedTag() {
         AddCollectionBitmap(&c, ("entry " + std::to_string(i)).c_str(), 0, tiny, 2, 2, 2, nullptr);
     const std::string path = "/tmp/pirn_collections_bench_damaged.256";
     TagHeader header = MakeTagHeader(MakeFourCC(".256"), 2, "damaged");
-    std::vector<u8> bytes;
+    std::vector<u8> bytes(SaveTagFile(&c, path, &header));
     {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
-        SaveCollection(&c, f, &header);
-        std::fseek(f, 0, SEEK_END);
-        bytes.resize(size_t(std::ftell(f)));
-        std::rewind(f);
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::printf("short read\n");
-        std::fclose(f);
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::printf("short read\n");
+        if (f) std::fclose(f);
     }
     // Every entry but the sprite gets flag 0x0010 (16-bit pixels) beside its
     // 8-bit pixels, which no decoder accepts.
@@ -276,12 +278,8 @@ void BenchDamagedTag() {
 
     u64 saved = 0;
     const double save = BestSeconds(kRuns, [&] {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
         TagHeader h = header;
-        SaveCollection(&loaded, f, &h);
-        std::fseek(f, 0, SEEK_END);
-        saved = u64(std::ftell(f));
-        std::fclose(f);
+        saved = SaveTagFile(&loaded, path, &h);
     });
     const double raw_write = BestSeconds(kRuns, [&] {
         std::FILE* f = std::fopen(path.c_str(), "wb");
