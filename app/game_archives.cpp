@@ -8,7 +8,9 @@ namespace pirn {
 
 u32 AddGameArchivesFrom(const std::string& game) {
     const std::string root = EnsureTrailingSlash(game);
-    // Each folder is cleared of what interrupted plugin builds left there.
+    // Plugin builds write into plugins/, which is first cleared of what
+    // interrupted ones left there; tags/ is the game's own and only read.
+    RemoveStaleSafeSaveFiles(root + "plugins/");
     return AddArchivesInFolder(root + "tags/") + AddArchivesInFolder(root + "plugins/");
 }
 

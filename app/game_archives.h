@@ -11,7 +11,9 @@ namespace pirn {
 // Adds (AddArchive) every file directly in game + "tags/", then in game +
 // "plugins/", each folder in file-name order; a file that is no readable
 // archive is left out (the Codex logs why). A missing folder adds nothing.
-// Returns the number of archives added.
+// What interrupted plugin builds left in plugins/ goes first; tags/, which
+// the program never writes, is left as it is. Returns the number of
+// archives added.
 u32 AddGameArchivesFrom(const std::string& game);
 // The same for the game folder of the preferences (ZarnPath).
 u32 AddGameArchives();

@@ -16,7 +16,6 @@ Archive* AddArchive(const std::string& path) {
 }
 
 u32 AddArchivesInFolder(const std::string& folder) {
-    RemoveStaleSafeSaveFiles(folder);
     std::vector<std::string> files;
     ListDirectoryFiles(folder, files, false, true);
     std::sort(files.begin(), files.end());

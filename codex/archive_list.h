@@ -19,9 +19,10 @@ Archive* AddArchive(const std::string& path);
 // that now has the name `path`: the catalogue takes it over.
 Archive* AddOpenedArchive(Archive* archive, const std::string& path);
 
-// Adds every file of a folder that reads as an archive (not its subfolders),
-// after removing what interrupted saves left there. Returns how many were
-// added.
+// Adds every file of a folder that reads as an archive (not its subfolders;
+// the scan skips our temporary files). Returns how many were added. It
+// removes nothing: a folder the program writes into is cleared of what
+// interrupted saves left there by its caller (RemoveStaleSafeSaveFiles).
 u32 AddArchivesInFolder(const std::string& folder);
 
 // Event 7, then refuses (0) while any tag of the archive is in use. Otherwise

@@ -25,8 +25,24 @@ void FillPlaceholderBitmap(const Collection& collection, CollectionBitmap* bitma
         }
 }
 
+const UndecodedBlock* UneditedUndecodedBlock(const CollectionBitmap& bitmap) {
+    const UndecodedBlock* kept = bitmap.undecoded.get();
+    if (!kept || !kept->board) return nullptr;
+    const CollectionBitmap& board = *kept->board;
+    if (bitmap.width != board.width || bitmap.height != board.height ||
+        bitmap.bytes_per_pixel != board.bytes_per_pixel || bitmap.flags != kept->flags)
+        return nullptr;
+    const PixelBytes& pixels = bitmap.pixels;
+    const PixelBytes& loaded = board.pixels;
+    if (pixels.size() != loaded.size()) return nullptr;
+    // The board holds the bytes it shares, so any write through the bitmap
+    // copies them first: bytes still at the board's address are unwritten.
+    if (pixels.data() == loaded.data() || pixels == loaded) return kept;
+    return nullptr;
+}
+
 std::unique_ptr<CollectionBitmap> PlaceholderBitmaps::Make(bool shadow) {
-    std::unique_ptr<CollectionBitmap>& board = boards_[shadow ? 1 : 0];
+    std::shared_ptr<CollectionBitmap>& board = boards_[shadow ? 1 : 0];
     if (!board) {
         board = MakePlaceholderBitmap();
         if (shadow) board->flags = kBitmapShadow;

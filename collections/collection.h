@@ -73,6 +73,9 @@ enum SequenceFlag : u32 {
 // A number no bitmap had before: see CollectionBitmap::revision.
 u64 NextBitmapRevision();
 
+// The stored block of an entry that did not decode (bitmap_placeholder.h).
+struct UndecodedBlock;
+
 struct CollectionBitmap {
     char name[64] = {};
     // width x height x bytes_per_pixel bytes, rows top to bottom. With 2
@@ -88,6 +91,10 @@ struct CollectionBitmap {
     // number of its own (it may take the address of a deleted one), and
     // the operations here that rewrite pixels in place take a new one.
     u64 revision = NextBitmapRevision();
+    // Set by loading when the entry's block did not decode and the bitmap
+    // is its placeholder: saving writes that block back for as long as the
+    // bitmap is still the placeholder it was loaded as.
+    std::shared_ptr<const UndecodedBlock> undecoded;
 };
 
 // Gives the bitmap a new revision after its pixels changed in place.

@@ -216,19 +216,32 @@ const char* ReadCollectionBitmaps(Collection* collection, TagDataReader& data, u
     // positions change them.
     std::vector<u16> decoded_flags(entries.count);
     std::vector<bool> decoded(entries.count, false);
+    // The bytes each entry that does not decode keeps for saving.
+    std::vector<std::shared_ptr<const std::vector<u8>>> kept(entries.count);
     u32 unreadable = 0;
     for (u32 i = 0; i < entries.count; ++i) {
         const u8* entry = entries.At(i);
         const BitmapSource& source = sources[i];
+        const u32 offset = StoredU32(entry, offsetof(BitmapTableEntry, offset));
+        const u32 size = StoredU32(entry, offsetof(BitmapTableEntry, size));
         std::unique_ptr<CollectionBitmap> bitmap;
         if (source.kind == BitmapSource::kBlock) {
-            const u32 offset = StoredU32(entry, offsetof(BitmapTableEntry, offset));
-            const u32 size = StoredU32(entry, offsetof(BitmapTableEntry, size));
             const u8* block = data.View(base + offset, size);
             if (!block) return kReadFailed;
             bitmap = DecodeCollectionBitmapBytes(block, size, table, &blocks);
-        } else if (source.kind == BitmapSource::kSameBlockAs && decoded[source.earlier]) {
-            bitmap = SameBlockBitmap(collection->bitmaps[source.earlier].get(), decoded_flags[source.earlier]);
+            if (!bitmap) kept[i] = std::make_shared<const std::vector<u8>>(block, block + size);
+        } else if (source.kind == BitmapSource::kSameBlockAs) {
+            if (decoded[source.earlier])
+                bitmap = SameBlockBitmap(collection->bitmaps[source.earlier].get(), decoded_flags[source.earlier]);
+            else
+                kept[i] = kept[source.earlier];
+        } else if (size > 0 && size < kBitmapHeaderSize && data.Holds(base + offset, size)) {
+            // Too short to be a bitmap, but the entry's own bytes. (A block
+            // overlapping another is not kept: written on its own it might
+            // decode, and show something else than this placeholder.)
+            const u8* block = data.View(base + offset, size);
+            if (!block) return kReadFailed;
+            kept[i] = std::make_shared<const std::vector<u8>>(block, block + size);
         }
         const bool shadow = color_map && i % 2;
         if (bitmap) {
@@ -248,6 +261,15 @@ const char* ReadCollectionBitmaps(Collection* collection, TagDataReader& data, u
                 bitmap->flags |= kBitmapShadow;
             else
                 bitmap->flags &= static_cast<u16>(~kBitmapShadow);
+        }
+        if (!decoded[i]) {
+            auto undecoded = std::make_shared<UndecodedBlock>();
+            undecoded->bytes = kept[i];
+            undecoded->entry_width = StoredU16(entry, offsetof(BitmapTableEntry, width));
+            undecoded->entry_height = StoredU16(entry, offsetof(BitmapTableEntry, height));
+            undecoded->flags = bitmap->flags;
+            undecoded->board = placeholders.Board(shadow);
+            bitmap->undecoded = std::move(undecoded);
         }
         collection->bitmaps.push_back(std::move(bitmap));
     }

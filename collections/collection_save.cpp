@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "codex/codex_log.h"
 #include "codex/four_char_code.h"
 #include "collections/bitmap_codec.h"
+#include "collections/bitmap_placeholder.h"
 #include "collections/collection_tag.h"
 #include "platform/strings.h"
 
@@ -117,8 +120,14 @@ bool AppendRecord(const Record& record, const StructLayout* layout, ByteBuffer* 
 bool Fits32(u64 offset, u64 size) { return offset <= 0xFFFFFFFFu && size <= 0xFFFFFFFFu; }
 
 const char* const kTooLarge = "the data passes 4 GiB";
+const char* const kOverBudget = "its kept blocks claim more pixels than its data can hold";
 
-const char* BuildData(Collection* collection, DataBuilder& out, CollectionHeader* header) {
+// Which blocks of entries that did not decode are written back as they
+// were: all, or only those that claim no pixels (the others as empty
+// blocks).
+enum KeptUndecoded { kKeepAll, kKeepUnclaiming };
+
+const char* BuildData(Collection* collection, DataBuilder& out, CollectionHeader* header, KeptUndecoded undecoded) {
     CollectionSection* sections = header->sections;
     ColorTableRecord table;
     MakeColorTableRecord(collection->colors, &table);
@@ -145,7 +154,10 @@ const char* BuildData(Collection* collection, DataBuilder& out, CollectionHeader
     for (const auto& sequence : collection->sequences)
         room += sizeof(SequenceRecord) +
                 sequence->frames.size() * (sizeof(FrameDataRecord) + 2 * u64{sequence->view_count});
-    for (const auto& bitmap : collection->bitmaps) room += TypicalEncodedSize(*bitmap);
+    for (const auto& bitmap : collection->bitmaps) {
+        const UndecodedBlock* kept = UneditedUndecodedBlock(*bitmap);
+        room += kept ? (kept->bytes ? kept->bytes->size() : 0) : TypicalEncodedSize(*bitmap);
+    }
     out.Reserve(room);
 
     u64 sequence_table_at = 0, bitmap_table_at = 0;
@@ -177,21 +189,57 @@ const char* BuildData(Collection* collection, DataBuilder& out, CollectionHeader
         }))
         return out.Failure();
 
+    // Entries still showing the placeholder of a block that did not decode
+    // write that block back as it was, once for all the entries that
+    // named it.
+    std::unordered_map<const std::vector<u8>*, std::pair<u32, u32>> kept_places;
+    u64 claimed = 0;  // pixel bytes the blocks claim, as the loader counts them
+    bool kept_claims = false;
     for (size_t i = 0; i < collection->bitmaps.size(); ++i) {
         const CollectionBitmap& bitmap = *collection->bitmaps[i];
-        const u64 start = out.position();
-        if (!AppendCollectionBitmap(bitmap, &out.bytes())) return "a bitmap could not be encoded";
         BitmapTableEntry& entry = bitmap_table[i];
         std::memcpy(entry.name, bitmap.name, sizeof entry.name);
-        entry.width = bitmap.width;
-        entry.height = bitmap.height;
+        const UndecodedBlock* kept = UneditedUndecodedBlock(bitmap);
+        const std::vector<u8>* kept_bytes = kept ? kept->bytes.get() : nullptr;
+        const u64 kept_claim = kept_bytes ? DecodedPixelBytes(kept_bytes->data(), kept_bytes->size()) : 0;
+        if (kept && kept_claim > 0 && undecoded == kKeepUnclaiming) kept_bytes = nullptr;
+        if (kept) {
+            entry.width = kept->entry_width;
+            entry.height = kept->entry_height;
+        } else {
+            entry.width = bitmap.width;
+            entry.height = bitmap.height;
+        }
+        const u64 start = out.position();
+        if (!kept) {
+            if (!AppendCollectionBitmap(bitmap, &out.bytes())) return "a bitmap could not be encoded";
+            claimed += bitmap.pixels.size();
+        } else if (kept_bytes && !kept_bytes->empty()) {
+            if (kept_claim > 0) kept_claims = true;
+            claimed += kept_claim;
+            const auto placed = kept_places.find(kept_bytes);
+            if (placed != kept_places.end()) {
+                entry.offset = placed->second.first;
+                entry.size = placed->second.second;
+                continue;
+            }
+            u8* at = out.Extend(kept_bytes->size());
+            if (!at) return out.Failure();
+            std::memcpy(at, kept_bytes->data(), kept_bytes->size());
+        }
         if (!Fits32(start, out.position() - start)) return kTooLarge;
         entry.offset = static_cast<u32>(start);
         entry.size = static_cast<u32>(out.position() - start);
+        if (kept_bytes) kept_places[kept_bytes] = {entry.offset, entry.size};
     }
     const u64 total = out.position();
     if (total > 0xFFFFFFFFu - kCollectionHeaderSize) return kTooLarge;
     header->total_size = static_cast<u32>(total);
+    // Kept blocks that claim pixels they never decode to still count
+    // against what the loader lets a tag of this size unpack to; where the
+    // rest of the tag shrank below that, they give way to empty blocks
+    // rather than leave a tag that cannot be opened.
+    if (kept_claims && claimed > CollectionPixelBudget(total + kCollectionHeaderSize)) return kOverBudget;
 
     out.PutAt(sequence_table_at, sequence_table, kSequenceTableEntryLayout);
     out.PutAt(bitmap_table_at, bitmap_table, kBitmapTableEntryLayout);
@@ -281,6 +329,35 @@ bool CheckCollectionStorable(const Collection& collection, std::string* reason) 
 
 namespace {
 
+// Saving quantises every bitmap's alpha. Bytes several bitmaps share (the
+// entries naming one block, the placeholders of those that did not decode)
+// are the same bytes for each until one is written, so they are read once:
+// a damaged tag of thousands of placeholders would otherwise read a
+// checkerboard for every entry.
+void NormaliseBitmapsForSave(Collection* collection) {
+    struct Checked {
+        size_t size;
+        u16 partial;  // the flag they give
+    };
+    std::unordered_map<const u8*, Checked> shared;
+    for (auto& owned : collection->bitmaps) {
+        CollectionBitmap* bitmap = owned.get();
+        const PixelBytes& pixels = bitmap->pixels;
+        const bool can_share = bitmap->bytes_per_pixel == 2 && pixels.IsShared();
+        if (can_share) {
+            const auto found = shared.find(pixels.data());
+            if (found != shared.end() && found->second.size == pixels.size()) {
+                bitmap->flags = static_cast<u16>((bitmap->flags & ~kBitmapPartialAlpha) | found->second.partial);
+                continue;
+            }
+        }
+        NormaliseBitmapAlpha(bitmap);
+        // Still shared: they were normal already and nothing was written.
+        if (can_share && pixels.IsShared())
+            shared[pixels.data()] = {pixels.size(), static_cast<u16>(bitmap->flags & kBitmapPartialAlpha)};
+    }
+}
+
 bool WriteAt(std::FILE* stream, u64 offset, const ByteBuffer& bytes) {
     return offset <= 0x7FFFFFFFFFFFFFFFull && ::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0 &&
            std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
@@ -294,20 +371,24 @@ int SaveCollection(Collection* collection, std::FILE* stream, TagHeader* header)
     if (!CheckCollectionStorable(*collection, &reason)) {
         failure = reason.c_str();
     } else {
-        for (auto& bitmap : collection->bitmaps) NormaliseBitmapAlpha(bitmap.get());
+        NormaliseBitmapsForSave(collection);
         header->group = MakeFourCC(".256");
         header->version = kCollectionTagVersion;
         header->user_data = collection->flags;
 
-        CollectionHeader stored = {};
-        stored.stored_word = collection->stored_word;
-        stored.flags = collection->flags;
-        stored.header_size = kCollectionHeaderSize;
-        DataBuilder data;
-        failure = BuildData(collection, data, &stored);
-        if (!failure) {
-            SwapRecords(data.bytes().data(), &stored, 1, kCollectionHeaderLayout);
-            if (!WriteAt(stream, header->data_offset, data.bytes())) failure = "a write failed";
+        for (KeptUndecoded undecoded : {kKeepAll, kKeepUnclaiming}) {
+            CollectionHeader stored = {};
+            stored.stored_word = collection->stored_word;
+            stored.flags = collection->flags;
+            stored.header_size = kCollectionHeaderSize;
+            DataBuilder data;
+            failure = BuildData(collection, data, &stored, undecoded);
+            if (failure == kOverBudget) continue;
+            if (!failure) {
+                SwapRecords(data.bytes().data(), &stored, 1, kCollectionHeaderLayout);
+                if (!WriteAt(stream, header->data_offset, data.bytes())) failure = "a write failed";
+            }
+            break;
         }
     }
     if (failure) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/folder_listing.h"
+#include "platform/safe_save_temp_names.h"
 #ifdef _WIN32
 #include "platform/windows_files.h"
 #endif
@@ -139,19 +141,13 @@ bool WalkOne(const std::string& folder, bool recursive, const WalkCallback& on_f
     return true;
 }
 
-constexpr char kTempPrefix[] = ".pirn-tmp-";
-
-// ".pirn-tmp-<process>-<n>-<target name>": the process lets a later run tell
-// a leftover of a crashed save from a save still running.
+// ".pirn-tmp-<owner>-<process>-<n>-<target name>" beside the target: the
+// owner and process let a later run tell a leftover of a crashed save from
+// a save still running (safe_save_temp_names.h).
 std::string TempNameFor(const std::string& target) {
-    static unsigned counter = 0;
-    size_t start = FileNameStart(target);
-    std::string folder = target.substr(0, start);
-    std::string name = target.substr(start);
-    // Keep the whole name within the usual 255-byte limit.
-    if (name.size() > 180) name.resize(180);
-    return folder + kTempPrefix + std::to_string(static_cast<long>(getpid())) + "-" +
-           std::to_string(++counter) + "-" + name;
+    static std::atomic<unsigned> counter{0};
+    const size_t start = FileNameStart(target);
+    return target.substr(0, start) + MakeTempName(target.substr(start), ++counter);
 }
 
 // Temporary files that a writer of this process holds right now.
@@ -175,23 +171,16 @@ bool IsLiveTemp(const std::string& path) {
     return LiveTempFiles().count(path) != 0;
 }
 
-// The process number in a temporary file's name, or -1 for a name of an
-// earlier form.
-long TempFileProcess(const std::string& name) {
-    if (name.compare(0, sizeof(kTempPrefix) - 1, kTempPrefix) != 0) return -1;
-    size_t at = sizeof(kTempPrefix) - 1;
-    long pid = 0;
-    size_t digits = 0;
-    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && digits < 10) {
-        pid = pid * 10 + (name[at++] - '0');
-        ++digits;
-    }
-    return digits > 0 && at < name.size() && name[at] == '-' ? pid : -1;
-}
-
+// A temporary file of ours may go when its save cannot be running: a save
+// of this process that no writer holds, one of another process of this
+// machine, boot and process-number space that has ended, or, where the
+// owner cannot be asked, one nothing has written for a day.
 bool IsStaleTempFile(const std::string& path, const std::string& name, const struct stat& st) {
-    long pid = TempFileProcess(name);
-    if (pid < 0) return std::time(nullptr) - st.st_mtime > 3600;
+    const ParsedTempName parsed = ParseTempName(name);
+    if (parsed.form == TempNameForm::kNotOurs) return false;
+    if (parsed.form == TempNameForm::kEarlier || parsed.owner != TempFileOwner())
+        return std::time(nullptr) - st.st_mtime > kUnknownOwnerTempAge;
+    const long pid = parsed.process;
     if (pid == static_cast<long>(getpid())) return !IsLiveTemp(path);
 #ifdef _WIN32
     return pid == 0 || !ProcessRuns(static_cast<unsigned long>(pid));
@@ -571,9 +560,7 @@ size_t DirectoryStackDepth() { return DirectoryStack().size(); }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) { return RenameFileNoReplace(from, to); }
 
-bool IsSafeSaveTempName(const std::string& name) {
-    return !name.empty() && name[0] == '.' && name.find(kTempPrefix) != std::string::npos;
-}
+bool IsSafeSaveTempName(const std::string& name) { return ParseTempName(name).form != TempNameForm::kNotOurs; }
 
 size_t RemoveStaleSafeSaveFiles(const std::string& folder) {
     const std::string where = EnsureTrailingSlash(folder.empty() ? std::string(".") : folder);

@@ -189,16 +189,20 @@ size_t DirectoryStackDepth();
 // Renames without replacing: false (and nothing changed) when `to` exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
-// True for names of our temporary files (".pirn-tmp-<process>-<n>-<name>",
-// and the forms of earlier versions), which every scan skips so that they
-// are never taken for tags or archives.
+// True for names of exactly the forms our temporary files take
+// (".pirn-tmp-<owner>-<process>-<n>-<name>", and the forms of earlier
+// versions; safe_save_temp_names.h), which every scan skips so that they are
+// never taken for tags or archives.
 bool IsSafeSaveTempName(const std::string& name);
 
 // Removes the temporary files an interrupted save left in the folder (not
-// its subfolders): those of processes that no longer run, those of this
-// process that no writer holds, and those of earlier versions older than an
-// hour. Returns how many went. Folders are cleaned when they are opened, and
-// SafeFileWriter cleans each folder at its process's first save there.
+// its subfolders), of the exact forms above: those of this process that no
+// writer holds, those of ended processes of this machine, boot and
+// process-number space, and, where the owner cannot be asked (another
+// machine or container sharing the folder, an earlier boot or version),
+// those nothing has written for a day. Returns how many went. Only folders
+// the program writes into are cleaned: when they are opened, and by
+// SafeFileWriter at its process's first save into each.
 size_t RemoveStaleSafeSaveFiles(const std::string& folder);
 
 // Writes a file through a temporary file beside it (in the target's own

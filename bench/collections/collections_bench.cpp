@@ -5,7 +5,10 @@
 //   tag       load and save of a collection of 1,000 bitmaps and 100
 //             sequences against a raw read and write of the same bytes;
 //   import    100 paletted PNGs into one collection against bare libpng
-//             decoding the same files to their colour indices.
+//             decoding the same files to their colour indices;
+//   damaged   save of a tag of 8,000 entries that do not decode, one other
+//             bitmap edited, against a raw write of the bytes it was loaded
+//             from (and its size against theirs).
 // Times are the best of several runs.
 
 #include <png.h>
@@ -159,6 +162,18 @@ void BuildLargeCollection(Collection* c) {
     AddHueChange(c, "team")->replacement_flags = 1;
 }
 
+// Saves the collection as a tag file at `path` and answers the file's size;
+// the header gets what saving sets in it.
+u64 SaveTagFile(Collection* c, const std::string& path, TagHeader* header) {
+    std::FILE* f = std::fopen(path.c_str(), "wb+");
+    if (!f) return 0;
+    SaveCollection(c, f, header);
+    std::fseek(f, 0, SEEK_END);
+    const u64 size = u64(std::ftell(f));
+    std::fclose(f);
+    return size;
+}
+
 void BenchTag() {
     Collection c;
     BuildLargeCollection(&c);
@@ -166,12 +181,8 @@ void BenchTag() {
     TagHeader header = MakeTagHeader(MakeFourCC(".256"), 1, "bench");
     u64 size = 0;
     const double save = BestSeconds(kRuns, [&] {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
         TagHeader h = header;
-        SaveCollection(&c, f, &h);
-        std::fseek(f, 0, SEEK_END);
-        size = u64(std::ftell(f));
-        std::fclose(f);
+        size = SaveTagFile(&c, path, &h);
         header = h;
     });
     header.data_length = u32(size - 64);
@@ -197,10 +208,8 @@ void BenchTag() {
     });
     // Saving left the tag in place; rewrite it for reading.
     {
-        std::FILE* f = std::fopen(path.c_str(), "wb+");
         TagHeader h = header;
-        SaveCollection(&c, f, &h);
-        std::fclose(f);
+        SaveTagFile(&c, path, &h);
     }
     const double raw_read = BestSeconds(kRuns, [&] {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -213,6 +222,76 @@ void BenchTag() {
                 load * 1e3, raw_read * 1e3, load / raw_read, save * 1e3, raw_write * 1e3, save / raw_write);
     std::printf("  load without decoding the pixels %.2f ms: %.2fx\n", load_without_pixels * 1e3,
                 load_without_pixels / raw_read);
+}
+
+u32 BigEndian32(const std::vector<u8>& b, size_t at) {
+    return u32(b[at]) << 24 | u32(b[at + 1]) << 16 | u32(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The damaged tag of a user's report: thousands of entries whose blocks do
+// not decode (each one's header contradicts itself), which load as one
+// shared checkerboard. One real sprite is edited and the tag saved.
+void BenchDamagedTag() {
+    constexpr int kEntries = 8000;
+    Collection c;
+    InitCollection(&c);
+    for (u32 i = 0; i < 256; ++i) c.colors[3 * i] = c.colors[3 * i + 1] = c.colors[3 * i + 2] = u8(i);
+    const CollectionBitmap sprite = Sprite(1, kBitmapRle, 2);
+    AddCollectionBitmap(&c, "sprite", sprite.flags, sprite.pixels.data(), sprite.width, sprite.height, 2, nullptr);
+    const u8 tiny[8] = {255, 9, 255, 9, 255, 9, 255, 9};
+    for (int i = 0; i < kEntries; ++i)
+        AddCollectionBitmap(&c, ("entry " + std::to_string(i)).c_str(), 0, tiny, 2, 2, 2, nullptr);
+    const std::string path = "/tmp/pirn_collections_bench_damaged.256";
+    TagHeader header = MakeTagHeader(MakeFourCC(".256"), 2, "damaged");
+    std::vector<u8> bytes(SaveTagFile(&c, path, &header));
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::printf("short read\n");
+        if (f) std::fclose(f);
+    }
+    // Every entry but the sprite gets flag 0x0010 (16-bit pixels) beside its
+    // 8-bit pixels, which no decoder accepts.
+    const size_t base = header.data_offset + 320;
+    const size_t table = base + BigEndian32(bytes, header.data_offset + 64 + 16 * 2 + 4);
+    for (int i = 1; i <= kEntries; ++i) {
+        const size_t block = base + BigEndian32(bytes, table + 128 * size_t(i) + 64);
+        bytes[block + 7] |= 0x10;
+    }
+    header.data_length = u32(bytes.size() - header.data_offset);
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    Collection loaded;
+    InitCollection(&loaded);
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        LoadCollection(&loaded, f, &header, true);
+        std::fclose(f);
+    }
+    if (loaded.bitmaps.size() != size_t(kEntries) + 1) {
+        std::printf("damaged: the tag did not load\n");
+        return;
+    }
+    loaded.bitmaps[0]->pixels[size_t{kSide} * kSide + kSide + 1] ^= 1;  // an opaque pixel's colour
+
+    u64 saved = 0;
+    const double save = BestSeconds(kRuns, [&] {
+        TagHeader h = header;
+        saved = SaveTagFile(&loaded, path, &h);
+    });
+    const double raw_write = BestSeconds(kRuns, [&] {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    });
+    std::remove(path.c_str());
+    std::printf("damaged: %d entries that do not decode and one edited sprite, loaded from %.2f MB\n", kEntries,
+                bytes.size() / 1e6);
+    std::printf("  saved %.2f MB: %.2fx the loaded size   save %.2f ms, raw write of the loaded bytes %.2f ms: %.2fx "
+                "(goal <= 2)\n",
+                saved / 1e6, double(saved) / double(bytes.size()), save * 1e3, raw_write * 1e3, save / raw_write);
 }
 
 // libpng decoding a paletted file to its colour indices and palette, as
@@ -293,7 +372,7 @@ void BenchImport() {
 
 }  // namespace
 
-// Arguments name the parts to run (codec, tag, import); none runs all.
+// Arguments name the parts to run (codec, tag, import, damaged); none runs all.
 int main(int argc, char** argv) {
     auto wanted = [&](const char* part) {
         if (argc < 2) return true;
@@ -304,5 +383,6 @@ int main(int argc, char** argv) {
     if (wanted("codec")) BenchCodec();
     if (wanted("tag")) BenchTag();
     if (wanted("import")) BenchImport();
+    if (wanted("damaged")) BenchDamagedTag();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "codex/four_char_code.h"
 #include "models/detail_map.h"
 #include "platform/pref_store.h"
+#include "platform/safe_save_temp_names.h"
 #include "tests/codex/codex_fixture_bytes.h"
 #include "tests/support/test_support.h"
 #include "tools/demo_game/demo_game.h"
@@ -211,6 +212,18 @@ TEST_F(AddonBuilderTest, FailedBuildKeepsThePreviousAddonWhole) {
     EXPECT_EQ(pirn_test::ReadAll(Plugin("Keep Me")), before);
     for (const auto& entry : fs::directory_iterator(Game() + "plugins"))
         EXPECT_EQ(entry.path().filename().string().find(".pirn-tmp"), std::string::npos);
+}
+
+// Start-up clears plugins/, where add-on builds write, of what killed ones
+// left there; tags/ is the game's own, which the program only reads, and
+// keeps whatever lies in it.
+TEST_F(AddonBuilderTest, StartUpClearsPluginsOfLeftoversButLeavesTagsAlone) {
+    // No process has that number.
+    const std::string dead = ".pirn-tmp-" + pirn::TempFileOwner() + "-2147483647-1-Knight Addon";
+    for (const char* folder : {"tags/", "plugins/"}) pirn_test::WriteAll(Game() + folder + dead, std::string("x"));
+    StartCodex(true);
+    EXPECT_FALSE(pirn_test::Exists(Game() + "plugins/" + dead));
+    EXPECT_TRUE(pirn_test::Exists(Game() + "tags/" + dead));
 }
 
 TEST_F(AddonBuilderTest, TheNameCannotLeaveThePluginsFolder) {

@@ -16,6 +16,7 @@
 #include "codex/plugin_writer.h"
 #include "platform/file_ops.h"
 #include "platform/log_capture.h"
+#include "platform/safe_save_temp_names.h"
 #include "tests/codex/codex_test_fixture.h"
 
 using namespace pirn;
@@ -49,17 +50,20 @@ TEST_F(LocalFolderTest, TagFilesOfBothLayoutsBecomeLocalCopies) {
     EXPECT_EQ(CountEvents(kCodexTagAvailable), 3u);
 }
 
-// What a crash in the middle of a save left behind goes when the folders
-// are opened again, and is never taken for a tag or an archive.
+// What a crash in the middle of a save left behind goes when the local
+// folders are opened again, and is never taken for a tag or an archive.
+// Reading a folder of archives removes nothing: only its caller knows
+// whether the program writes there.
 TEST_F(LocalFolderTest, LeftoversOfInterruptedSavesGoWhenTheFoldersOpen) {
     const Tag words{kText, Code("wo01"), "Words", Data("words")};
-    const std::string dead = ".pirn-tmp-2147483647-1-";  // no process has that number
+    // No process has that number.
+    const std::string dead = ".pirn-tmp-" + TempFileOwner() + "-2147483647-1-";
     WriteLocal("Text", "Words", TagFile(words));
     WriteLocal("Text", dead + "Words", TagFile(Tag{kText, Code("wo02"), "Half", Data("half")}));
     WriteLocal("Quicktime/MP3", dead + "Tune", TagFile(Tag{Code("quik"), Code("tu01"), "Tune", Data("")}));
     WriteFile("local/.pirn-tmp-tag-Ab12Cd", TagFile(words));  // an earlier version's, old
     const std::string old_temp = Local() + ".pirn-tmp-tag-Ab12Cd";
-    pirn_test::AgeFile(old_temp, 7200);
+    pirn_test::AgeFile(old_temp, 2 * 24 * 3600);
     WriteFile("plugins/Addon", ArchiveBytes(6, 1, "Addon", {words}));
     WriteFile("plugins/" + dead + "Addon", ArchiveBytes(6, 1, "Addon", {words}));
 
@@ -69,8 +73,9 @@ TEST_F(LocalFolderTest, LeftoversOfInterruptedSavesGoWhenTheFoldersOpen) {
     EXPECT_FALSE(FindTag(Code("quik"), Code("tu01")));
     EXPECT_EQ(GetArchive(0)->file_name, "Addon");
     for (const std::string& gone : {Local() + "Text/" + dead + "Words", Local() + "Quicktime/MP3/" + dead + "Tune",
-                                    old_temp, Game() + "plugins/" + dead + "Addon"})
+                                    old_temp})
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    EXPECT_TRUE(std::filesystem::exists(Game() + "plugins/" + dead + "Addon"));
     EXPECT_TRUE(IsTagLocal(FindTag(kText, Code("wo01"))));
 }
 

@@ -362,8 +362,10 @@ TEST_F(TagOperationsTest, CopyTagToLocalKeepsArchiveNamesInsideTheFolder) {
 // would vanish after the next reload and keep its name blocked. A name the
 // user gives is refused; a name from an archive gets a '_' in front.
 TEST_F(TagOperationsTest, NamesTheFolderScanSkipsAreRefusedOrMapped) {
+    // (Our temporary files' names of today are longer than a tag's name
+    // can be; those of earlier versions were not.)
     const char* const skipped[] = {"Thumbs.db", "DESKTOP.INI", ".DS_Store", ".pirn-tmp-1-2-Words",
-                                   ".Words.pirn-tmp-3"};
+                                   ".Words.pirn-tmp-3-1-0"};
     TagEntry* words = NewSavedTag("Words", "w");
     ASSERT_TRUE(words);
     std::vector<Tag> archived;

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "codex/four_char_code.h"
+#include "collections/bitmap_browser_commands.h"
 #include "collections/bitmap_placeholder.h"
+#include "collections/optimiser.h"
 #include "tests/collections/collection_fixture.h"
 #include "platform/log_capture.h"
 
@@ -179,6 +182,24 @@ std::vector<u8> Save(Collection* collection, TagHeader* header_out = nullptr, in
     return std::vector<u8>(file.begin() + 64, file.end());
 }
 
+// One entry of a saved tag's bitmap table and the block it names.
+struct StoredEntry {
+    u32 offset = 0;
+    u16 width = 0, height = 0;
+    std::vector<u8> block;
+};
+StoredEntry SavedEntry(const std::vector<u8>& data, u32 i) {
+    const u32 at = ReadU32(data, 64 + 16 * 2 + 4) + 320 + 128 * i;
+    StoredEntry entry;
+    entry.offset = ReadU32(data, at + 64);
+    const u32 size = ReadU32(data, at + 68);
+    entry.width = ReadU16(data, at + 76);
+    entry.height = ReadU16(data, at + 78);
+    const size_t from = size_t{entry.offset} + 320;
+    if (from + size <= data.size()) entry.block.assign(data.begin() + long(from), data.begin() + long(from + size));
+    return entry;
+}
+
 TEST(CollectionTagSave, EmptyCollectionIsAHeaderAndOneColorTable) {
     Collection c;
     InitCollection(&c);
@@ -337,7 +358,7 @@ TEST(CollectionTagLoad, ColorMapsAlternateBitmapAndShadow) {
     }
 }
 
-TEST(CollectionTagLoad, UndecodableBitmapsBecomeCheckerboardsAndAreWrittenAsSuch) {
+TEST(CollectionTagLoad, UndecodableBitmapsBecomeCheckerboardsAndKeepTheirBlocks) {
     StoredCollection stored;
     for (int i = 0; i < 256; ++i) stored.colors[i][0] = stored.colors[i][1] = stored.colors[i][2] = u8(i);
     stored.colors[0][0] = stored.colors[0][1] = stored.colors[0][2] = 0;
@@ -359,13 +380,12 @@ TEST(CollectionTagLoad, UndecodableBitmapsBecomeCheckerboardsAndAreWrittenAsSuch
     EXPECT_EQ(pixel(16, 16), pixel(0, 0));
     EXPECT_EQ(pixel(15, 31), pixel(16, 0));
 
-    // Written back as the checkerboard: an 8-bit RAW 256 x 256 block.
+    // Written back as the block it was loaded from, not as the checkerboard.
     const std::vector<u8> data = Save(&loaded->collection);
-    const u32 table = ReadU32(data, 64 + 16 * 2 + 4) + 320;
-    const u32 offset = ReadU32(data, table + 64) + 320;
-    EXPECT_EQ(ReadU32(data, table + 68), 52u + 255u * 4u + 65536u);
-    EXPECT_EQ(ReadU16(data, offset), 256);
-    EXPECT_EQ(data[offset + 52 + 1020 + 16], 200);
+    const StoredEntry entry = SavedEntry(data, 0);
+    EXPECT_EQ(entry.block, bad.data);
+    EXPECT_EQ(entry.width, 4);
+    EXPECT_EQ(entry.height, 4);
 }
 
 TEST(CollectionTagLoad, ShadowPlaceholdersUseTheDarkestAndLightestShadowIndices) {
@@ -595,6 +615,262 @@ TEST(CollectionTagLoad, PixelMemoryStaysInProportionToTheData) {
     EXPECT_EQ(read(0)[1], before);
     EXPECT_EQ(read(2)[1], before);
     EXPECT_EQ(DistinctPixelBytes(collection), 2 * kBoard);
+}
+
+// --- Saving a damaged tag ----------------------------------------------------
+
+// A block the decoder refuses (flag 0x0010 with 8-bit pixels), made
+// different from every other one by its last four bytes.
+std::vector<u8> BrokenBlock(u32 mark) {
+    Bytes b = collection_fixture::BitmapHeader(8, 8, 8, 0x0030, 8, 0, 0);
+    b.U32(mark);
+    return b.data;
+}
+
+void GreyRamp(StoredCollection* c) {
+    for (int i = 0; i < 256; ++i) c->colors[i][0] = c->colors[i][1] = c->colors[i][2] = u8(i);
+}
+
+// Each entry's table offset and size set to those of another entry.
+void NameBlockOf(std::vector<u8>* data, u32 entry, u32 offset, u32 size) {
+    const u32 table = ReadU32(*data, 64 + 16 * 2 + 4) + 320;
+    Bytes b;
+    b.data = *data;
+    b.SetU32(table + 128 * entry + 64, offset);
+    b.SetU32(table + 128 * entry + 68, size);
+    *data = b.data;
+}
+
+bool IsPlaceholder(const CollectionBitmap& bitmap) { return bitmap.undecoded != nullptr; }
+
+// A tag of 1,000 entries, nearly all of whose blocks do not decode, with
+// one other bitmap edited: the saved tag is the size it was, every entry
+// that was not edited has the bytes it was loaded from, and the edit is
+// there.
+TEST(CollectionTagSave, EntriesThatDidNotDecodeKeepTheirBlocksAndTheTagItsSize) {
+    constexpr u32 kEntries = 1000;
+    constexpr u32 kSquare = 1, kSprite = 3, kShort = 5, kShared = 9, kPastData = 20, kOverlapping = 21;
+    StoredCollection stored;
+    GreyRamp(&stored);
+    for (u32 i = 0; i < kEntries; ++i) {
+        const std::string name = "entry " + std::to_string(i);
+        if (i == kSquare)
+            stored.bitmaps.push_back({name, 4, 4, SquareBlock()});
+        else if (i == kSprite)
+            stored.bitmaps.push_back({name, 3, 2, RleSprite()});
+        else if (i == kShort)  // too short to be a bitmap at all
+            stored.bitmaps.push_back({name, 1, 1, {1, 2, 3, 4, 5, 6}});
+        else
+            stored.bitmaps.push_back({name, u16(8 + i % 7), u16(8 + i % 5), BrokenBlock(i)});
+    }
+    std::vector<u8> data = CollectionData(stored);
+    const u32 table = ReadU32(data, 64 + 16 * 2 + 4) + 320;
+    auto offset_of = [&](u32 i) { return ReadU32(data, table + 128 * i + 64); };
+    auto size_of = [&](u32 i) { return ReadU32(data, table + 128 * i + 68); };
+    // Ten entries name the block of entry 9; one names bytes past the data;
+    // one a block overlapping the square's, which alone would decode.
+    for (u32 i = kShared + 1; i <= kShared + 10; ++i) NameBlockOf(&data, i, offset_of(kShared), size_of(kShared));
+    NameBlockOf(&data, kPastData, u32(data.size()), 60);
+    NameBlockOf(&data, kOverlapping, offset_of(kSquare), size_of(kSquare) + 1);
+    auto block_of = [&](u32 i) {
+        const u32 source = i > kShared && i <= kShared + 10 ? kShared : i;
+        return stored.bitmaps[source].block;
+    };
+
+    ScopedLogCapture log;
+    auto loaded = Load(data, 6);
+    ASSERT_EQ(loaded->result, 1);
+    Collection& collection = loaded->collection;
+    ASSERT_EQ(collection.bitmaps.size(), kEntries);
+    collection.bitmaps[kSquare]->pixels[1] = 250;  // the first pixel's colour
+    const std::vector<u8> saved = Save(&collection);
+
+    EXPECT_LE(saved.size(), data.size() + 64) << "the tag stays the size it was loaded at";
+    for (u32 i = 0; i < kEntries; ++i) {
+        if (i == kSquare || i == kSprite) continue;
+        SCOPED_TRACE(i);
+        const StoredEntry entry = SavedEntry(saved, i);
+        if (i == kPastData || i == kOverlapping) {
+            EXPECT_TRUE(entry.block.empty()) << "the smallest block that loads as the placeholder";
+        } else {
+            EXPECT_EQ(entry.block, block_of(i));
+            EXPECT_EQ(entry.width, stored.bitmaps[i].width);
+            EXPECT_EQ(entry.height, stored.bitmaps[i].height);
+        }
+        if (i > kShared && i <= kShared + 10) {
+            EXPECT_EQ(entry.offset, SavedEntry(saved, kShared).offset) << "written once";
+        }
+    }
+
+    auto again = Load(saved, 6);
+    ASSERT_EQ(again->result, 1);
+    Collection& reloaded = again->collection;
+    ASSERT_EQ(reloaded.bitmaps.size(), kEntries);
+    const CollectionBitmap& square = *reloaded.bitmaps[kSquare];
+    ASSERT_EQ(square.width, 4);
+    EXPECT_EQ(square.pixels[1], 250) << "the edit";
+    EXPECT_EQ(square.pixels[3], 101);
+    EXPECT_EQ(reloaded.bitmaps[kSprite]->width, 3);
+    for (u32 i = 0; i < kEntries; ++i) {
+        if (i == kSquare || i == kSprite) continue;
+        EXPECT_TRUE(IsPlaceholder(*reloaded.bitmaps[i])) << i;
+    }
+    EXPECT_LE(DistinctPixelBytes(reloaded), 2u * 256 * 256 * 2 + 64);
+    EXPECT_EQ(Save(&reloaded), saved) << "saving again changes nothing";
+}
+
+// Whatever changes a placeholder has it written from its pixels; what
+// leaves it as it was loaded (edits of other entries, of its name or place,
+// of the colour table, an edit undone) keeps its block.
+TEST(CollectionTagSave, OnlyAnUneditedPlaceholderKeepsItsBlock) {
+    StoredCollection stored;
+    GreyRamp(&stored);
+    stored.bitmaps = {{"A", 8, 8, BrokenBlock(1)},
+                      {"Square", 4, 4, SquareBlock()},
+                      {"B", 8, 8, BrokenBlock(2)},
+                      {"C", 8, 8, BrokenBlock(3)}};
+    const std::vector<u8> data = CollectionData(stored);
+    auto original = [&](const std::string& name) {
+        for (const StoredBitmap& b : stored.bitmaps)
+            if (b.name == name || (b.name == "A" && name == "Renamed")) return b.block;
+        return std::vector<u8>();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Collection*, CollectionBitmap*)> edit;
+        // For an edit of A: what the reloaded A shows; null when A keeps
+        // its block.
+        std::function<void(const CollectionBitmap&)> shows;
+    };
+    auto first_pixel = [](u8 index) {
+        return [index](const CollectionBitmap& a) {
+            ASSERT_EQ(a.width, 256);
+            EXPECT_EQ(a.pixels[1], index);
+        };
+    };
+    const Case cases[] = {
+        // Edits of A.
+        {"a pixel written", [](Collection*, CollectionBitmap* a) { a->pixels[1] = 9; }, first_pixel(9)},
+        {"set to RLE", [](Collection*, CollectionBitmap* a) { SetBitmapsRle({a}, true); },
+         [](const CollectionBitmap& a) { EXPECT_TRUE(a.flags & kBitmapRle); }},
+        {"made a shadow", [](Collection*, CollectionBitmap* a) { a->flags |= kBitmapShadow; },
+         [](const CollectionBitmap& a) { EXPECT_TRUE(a.flags & kBitmapShadow); }},
+        {"uncropped", [](Collection* c, CollectionBitmap* a) { ASSERT_TRUE(UncropBitmap(c, a, 300)); },
+         [](const CollectionBitmap& a) { EXPECT_EQ(a.width, 300); }},
+        {"cropped after its first row was cleared",
+         [](Collection* c, CollectionBitmap* a) {
+             SetBitmapsRle({a}, true);  // a RAW bitmap of 256 x 256 is never cropped
+             for (u32 i = 0; i < 2 * 256; ++i) a->pixels[i] = 0;
+             ASSERT_GT(CropBitmapToContent(c, a), 0);
+         },
+         [](const CollectionBitmap& a) { EXPECT_EQ(a.height, 255); }},
+        {"given an alpha mask",
+         [](Collection*, CollectionBitmap* a) {
+             PixelImage mask;
+             ASSERT_TRUE(SetImagePixels(&mask, 256, 256, kFormatAlpha, nullptr));
+             std::fill(mask.pixels.begin(), mask.pixels.end(), 136);
+             ASSERT_TRUE(ApplyAlphaMask(a, mask));
+         },
+         [](const CollectionBitmap& a) { EXPECT_TRUE(a.flags & kBitmapPartialAlpha); }},
+        {"replaced by an import",
+         [](Collection* c, CollectionBitmap* a) {
+             const u8 pixels[8] = {255, 7, 255, 7, 255, 7, 255, 7};
+             ASSERT_TRUE(AddCollectionBitmap(c, "A", 0, pixels, 2, 2, 2, a));
+         },
+         [](const CollectionBitmap& a) { EXPECT_EQ(a.width, 2); }},
+        // Edits that leave A as it was loaded.
+        {"nothing", [](Collection*, CollectionBitmap*) {}, nullptr},
+        {"renamed", [](Collection*, CollectionBitmap* a) { SetElementName(a->name, "Renamed"); }, nullptr},
+        {"moved to the end", [](Collection* c, CollectionBitmap* a) { MoveCollectionBitmap(c, a, 4); }, nullptr},
+        {"another deleted",
+         [](Collection* c, CollectionBitmap*) { DeleteCollectionBitmap(c, c->bitmaps[1].get()); }, nullptr},
+        {"another edited", [](Collection* c, CollectionBitmap*) { c->bitmaps[1]->pixels[1] = 9; }, nullptr},
+        {"the colour table changed",
+         [](Collection* c, CollectionBitmap*) { c->colors[3] = c->colors[4] = c->colors[5] = 255; }, nullptr},
+        {"a hue change added and deleted",
+         [](Collection* c, CollectionBitmap*) { DeleteHueChange(c, AddHueChange(c, "hue")); }, nullptr},
+        {"cropped (it has no margin)",
+         [](Collection* c, CollectionBitmap* a) { EXPECT_EQ(CropBitmapToContent(c, a), 0); }, nullptr},
+        {"a pixel written and written back",
+         [](Collection*, CollectionBitmap* a) {
+             const u8 was = a->pixels[1];
+             a->pixels[1] = 9;
+             a->pixels[1] = was;
+         },
+         nullptr},
+        {"set to RLE and back",
+         [](Collection*, CollectionBitmap* a) {
+             SetBitmapsRle({a}, true);
+             SetBitmapsRle({a}, false);
+         },
+         nullptr},
+        {"partial alpha dropped", [](Collection*, CollectionBitmap* a) { RemoveBitmapsAlpha({a}); }, nullptr},
+        {"identical bitmaps merged (into A, the first)",
+         [](Collection* c, CollectionBitmap*) {
+             OptimiserReport report;
+             EXPECT_GE(MergeIdenticalBitmaps(c, &report), 1u);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedLogCapture log;
+        auto loaded = Load(data, 6);
+        ASSERT_EQ(loaded->result, 1);
+        Collection& collection = loaded->collection;
+        c.edit(&collection, collection.bitmaps[0].get());
+        const std::vector<u8> saved = Save(&collection);
+        auto again = Load(saved, 6);
+        ASSERT_EQ(again->result, 1);
+        for (u32 i = 0; i < again->collection.bitmaps.size(); ++i) {
+            const CollectionBitmap& bitmap = *again->collection.bitmaps[i];
+            const std::string name = bitmap.name;
+            SCOPED_TRACE(name);
+            const bool edited = name == "A" && c.shows;
+            if (name == "Square" || edited) {
+                EXPECT_FALSE(IsPlaceholder(bitmap));
+                if (edited) c.shows(bitmap);
+            } else {
+                EXPECT_EQ(SavedEntry(saved, i).block, original(name));
+            }
+        }
+    }
+}
+
+// A block that does not decode may still claim pixels in its header, which
+// the loader counts against what a tag of its size may unpack to. Where the
+// rest of the tag shrank so far that the kept blocks would push a reload
+// past that, they are written as empty blocks instead: the tag still opens.
+TEST(CollectionTagSave, KeptBlocksNeverMakeTheSavedTagTooLargeToOpen) {
+    // 1,100 rows of 32,767 pixels (72 MB once decoded, past the 64 MiB any
+    // tag may unpack to), the last row's run running past the block: the
+    // header passes, the pixels do not.
+    Bytes claiming = collection_fixture::BitmapHeader(32767, 1100, 32767, 0x0024, 8, 0, 0);
+    claiming.Zeros(4 * 1099).U16(1).U16(1);
+    // A RAW bitmap of 1.2 MB: data enough for the claim to be allowed.
+    Bytes large = collection_fixture::BitmapHeader(1024, 1200, 1024, 0x0020, 8, 0, 0);
+    large.Zeros(size_t{1024} * 1200);
+    StoredCollection stored;
+    GreyRamp(&stored);
+    stored.bitmaps = {{"Claiming", 32767, 1100, claiming.data}, {"Large", 1024, 1200, large.data}};
+    ScopedLogCapture log;
+    auto loaded = Load(CollectionData(stored), 6);
+    ASSERT_EQ(loaded->result, 1);
+    Collection& collection = loaded->collection;
+    ASSERT_TRUE(IsPlaceholder(*collection.bitmaps[0]));
+
+    // Kept while the tag still holds the large bitmap ...
+    std::vector<u8> saved = Save(&collection);
+    EXPECT_EQ(SavedEntry(saved, 0).block, claiming.data);
+    // ... and given up once it does not.
+    ASSERT_TRUE(DeleteCollectionBitmap(&collection, collection.bitmaps[1].get()));
+    int result = 0;
+    saved = Save(&collection, nullptr, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(SavedEntry(saved, 0).block.empty());
+    auto again = Load(saved, 6);
+    ASSERT_EQ(again->result, 1) << log.TopicText("Codex");
+    EXPECT_TRUE(IsPlaceholder(*again->collection.bitmaps[0]));
 }
 
 // --- Saving ------------------------------------------------------------------

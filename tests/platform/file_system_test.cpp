@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/safe_save_temp_names.h"
 #include "platform/scratch_stream.h"
 #include "tests/support/test_support.h"
 
@@ -493,48 +495,121 @@ TEST(FileSystemSaving, TempNamesAreRecognised) {
     EXPECT_TRUE(IsSafeSaveTempName(PathFileName(out.temp_path(), false)));
     EXPECT_TRUE(IsIgnoredFolderEntryName(PathFileName(out.temp_path(), false)));
     EXPECT_FALSE(IsSafeSaveTempName("name.tag"));
+    // Its name says whose it is.
+    const ParsedTempName parsed = ParseTempName(PathFileName(out.temp_path(), false));
+    EXPECT_TRUE(parsed.form == TempNameForm::kOwned);
+    EXPECT_EQ(parsed.owner, TempFileOwner());
+    EXPECT_EQ(parsed.process, static_cast<long>(getpid()));
     out.Abandon();
     EXPECT_FALSE(Exists(out.temp_path()));
+    // A target name of the longest a folder takes still has a temporary
+    // file beside it.
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(out.Open(dir.file(longest)));
+    EXPECT_LE(PathFileName(out.temp_path(), false).size(), 255u);
+    EXPECT_TRUE(IsSafeSaveTempName(PathFileName(out.temp_path(), false)));
+    out.Write("x", 1);
+    EXPECT_TRUE(out.Commit());
 }
 
-// Leftovers of interrupted saves go when their folder is opened again;
-// temporary files a save is writing right now, and names that only look
-// alike, stay.
-TEST(FileSystemSaving, StaleTemporaryFilesAreRemoved) {
+// Leftovers of interrupted saves go when their folder is opened again, but
+// only files of exactly our names, and only once their save cannot be
+// running: at once where this process can ask whether their process runs
+// (its own, or one of this machine, boot and process-number space), else
+// (another machine or container sharing the folder, an earlier version's
+// name without an owner) once nothing has written them for a day.
+TEST(FileSystemSaving, OnlyOurLeftoversGoAndOnlyOnceTheirSaveCannotRun) {
     TempDir dir;
+    const std::string ours = ".pirn-tmp-" + TempFileOwner() + "-";
+    const std::string other = ".pirn-tmp-0123456789abcdef-";
+    ASSERT_NE(TempFileOwner(), "0123456789abcdef");
     const std::string own = std::to_string(static_cast<long>(getpid()));
     SafeFileWriter busy;  // a save still running in this process
     ASSERT_TRUE(busy.Open(dir.file("busy.bin")));
+    constexpr int kHours = 3600, kDays = 24 * kHours;
     struct Case {
         std::string name;
-        bool old;  // modified two hours ago
+        int age;  // seconds since it was last written
+        bool ours;
         bool removed;
     };
     const Case cases[] = {
-        {".pirn-tmp-2147483647-3-Words", false, true},  // no process has that number
-        {".pirn-tmp-" + own + "-99999-Words", false, true},  // ours, but no save holds it
+        // Ours, from this process-number space: the process decides.
+        {ours + "2147483647-3-Words", 0, true, true},  // no process has that number
+        {ours + own + "-99999-Words", 0, true, true},  // this process, but no save holds it
 #ifndef _WIN32
-        {".pirn-tmp-1-4-Words", false, false},  // process 1 runs
+        {ours + "1-4-Words", 2 * kDays, true, false},  // process 1 runs
 #endif
-        {".pirn-tmp-tag-Ab12Cd", true, true},   // an earlier form, old
-        {".pirn-tmp-tag-Xy34Zw", false, false},  // an earlier form, recent
-        {".Words.pirn-tmp-5-6-0", true, true},
-        {"Words", true, false},
-        {".hidden", true, false},
-        {"pirn-tmp-2147483647-3-Words", false, false},  // not hidden: not ours
+        // Ours, from another machine or container: a day untouched.
+        {other + "2147483647-3-Words", 0, true, false},
+        {other + "2147483647-4-Words", 2 * kHours, true, false},
+        {other + "2147483647-5-Words", 2 * kDays, true, true},
+        // Earlier versions' forms, which name no owner: the same.
+        {".pirn-tmp-2147483647-3-Words", 0, true, false},
+        {".pirn-tmp-2147483647-4-Words", 2 * kHours, true, false},
+        {".pirn-tmp-2147483647-5-Words", 2 * kDays, true, true},
+        {".pirn-tmp-tag-Xy34Zw", 0, true, false},
+        {".pirn-tmp-tag-Ab12Cd", 2 * kDays, true, true},
+        {".Words.pirn-tmp-5-6-0", 2 * kDays, true, true},
+        {".Words.pirn-tmp-5-6-15", 2 * kDays, true, true},
+        // Look-alikes: a user's, whatever their age.
+        {".backup.pirn-tmp-2024", 2 * kDays, false, false},
+        {".backup.pirn-tmp-2024-01-15", 2 * kDays, false, false},  // not how a number is written
+        {".Words.pirn-tmp-5-6-16", 2 * kDays, false, false},       // no save tried 17 times
+        {".pirn-tmp-notes", 2 * kDays, false, false},
+        {".pirn-tmp-tag-Ab12Cd.bak", 2 * kDays, false, false},
+        {ours + "2147483647-3-", 2 * kDays, false, false},  // no target
+        {".pirn-tmp-0123456789ABCDEF-2147483647-3-Words", 2 * kDays, false, false},
+        {"pirn-tmp-2147483647-3-Words", 2 * kDays, false, false},  // not hidden
+        {"Words", 2 * kDays, false, false},
+        {".hidden", 2 * kDays, false, false},
     };
+    size_t removed = 0;
     for (const Case& c : cases) {
+        EXPECT_EQ(IsSafeSaveTempName(c.name), c.ours) << c.name;
         WriteAll(dir.file(c.name), std::string("x"));
-        if (c.old) {
-            pirn_test::AgeFile(dir.file(c.name), 7200);
-        }
+        if (c.age) pirn_test::AgeFile(dir.file(c.name), c.age);
+        removed += c.removed;
     }
-    EXPECT_EQ(RemoveStaleSafeSaveFiles(dir.path()), 4u);
+    EXPECT_EQ(RemoveStaleSafeSaveFiles(dir.path()), removed);
     for (const Case& c : cases) EXPECT_EQ(Exists(dir.file(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(Exists(busy.temp_path()));
     busy.Write("done", 4);
     EXPECT_TRUE(busy.Commit());
 }
+
+#ifndef _WIN32
+// A process in a process-number space of its own (a container sharing the
+// game folder) names another owner in its temporary files, so this process
+// never asks its own processes about that save's number; the same space
+// names the same owner.
+TEST(FileSystemSaving, AnotherProcessNumberSpaceIsAnotherOwner) {
+    if (const char* out = std::getenv("PIRN_TEST_WRITE_TEMP_OWNER")) {  // the run asked for below
+        WriteAll(out, TempFileOwner());
+        return;
+    }
+    TempDir dir;
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error) GTEST_SKIP() << "no /proc/self/exe";
+    int runs = 0;
+    auto owner_in = [&](const std::string& wrapper) {
+        const std::string out = dir.file("owner" + std::to_string(++runs));
+        const std::string command = "PIRN_TEST_WRITE_TEMP_OWNER='" + out + "' " + wrapper + " '" + self +
+                                    "' --gtest_filter=FileSystemSaving.AnotherProcessNumberSpaceIsAnotherOwner "
+                                    ">/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !Exists(out)) return std::string();
+        return ReadText(out);
+    };
+    const std::string here = owner_in("");
+    if (here.empty()) GTEST_SKIP() << "this test program cannot be started again here";
+    EXPECT_EQ(here, TempFileOwner());
+    const std::string contained = owner_in("unshare --user --map-root-user --pid --fork --mount-proc");
+    if (contained.empty()) GTEST_SKIP() << "no process-number space of its own can be made here";
+    EXPECT_NE(contained, TempFileOwner());
+    EXPECT_TRUE(ParseTempName(".pirn-tmp-" + contained + "-1-1-Words").form == TempNameForm::kOwned);
+}
+#endif
 
 // Whatever path opened a folder, the first save of the process into it
 // clears what interrupted saves left there (a killed plugin build left its
@@ -542,7 +617,8 @@ TEST(FileSystemSaving, StaleTemporaryFilesAreRemoved) {
 // left alone.
 TEST(FileSystemSaving, TheFirstSaveIntoAFolderClearsItsLeftovers) {
     TempDir dir;
-    const std::string leftover = "/.pirn-tmp-2147483647-1-Addon";  // no process has that number
+    // No process has that number.
+    const std::string leftover = "/.pirn-tmp-" + TempFileOwner() + "-2147483647-1-Addon";
     for (const char* folder : {"plugins", "elsewhere"}) WriteAll(dir.file(folder + leftover), std::string("x"));
     ASSERT_TRUE(WriteFileSafely(dir.file("plugins/Addon"), std::string("new")));
     EXPECT_FALSE(Exists(dir.file("plugins" + leftover)));
