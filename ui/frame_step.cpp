@@ -351,6 +351,9 @@ int StepFrame() {
 
 void RunMainLoop() {
     RunIdleHook();
+    // A close request waiting since start-up may have been granted in that
+    // frame (or before it): the loop never starts then.
+    if (g_frame.quitGranted) return;
     InvalidateAll();
     g_frame.running = 1;
     g_frame.nativeDialogMode = 0;
@@ -367,7 +370,8 @@ void SetNativeDialogMode(bool on) {
     g_frame.nativeDialogMode = on ? 1 : 0;
     g_frame.frameAlreadyDrawn = 1;
     InvalidateAll();
-    g_frame.running = on ? 0 : 1;
+    // The frame above may have granted a quit: leaving the dialog keeps it.
+    g_frame.running = on || g_frame.quitGranted ? 0 : 1;
     RenderFrame();
     RunIdleHook();
 }
@@ -500,6 +504,12 @@ void ResetFrameState() {
 
 bool IsRunning() { return g_frame.running != 0; }
 void SetRunning(bool on) { g_frame.running = on ? 1 : 0; }
+
+void GrantQuit() {
+    g_frame.quitGranted = 1;
+    g_frame.running = 0;
+}
+bool IsQuitGranted() { return g_frame.quitGranted != 0; }
 
 void SetDebugOverlay(bool on) { g_frame.debugOverlay = on ? 1 : 0; }
 bool IsDebugOverlayOn() { return g_frame.debugOverlay != 0; }

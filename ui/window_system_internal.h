@@ -126,6 +126,7 @@ DeletionState& GetDeletionState();
 struct FrameState {
     static constexpr int kMaxDirtyRects = 32;
     u32 running = 0;
+    u32 quitGranted = 0;  // sticky: nothing turns running on again
     u32 nativeDialogMode = 0;
     u32 frameAlreadyDrawn = 0;
     u32 redrawFlags = 0;  // kRedrawFull, kRedrawDuringResize
