@@ -274,6 +274,11 @@ int RenderFrame() {
     }
     g_frame.contentsDrawn = 0;
     g_frame.framesDrawn = 0;
+    // The dimming covers the whole screen behind its window: when it comes,
+    // goes or moves to another window, every pixel changes, not only the
+    // rectangles damaged this frame (a run that ends in a tick, as the
+    // splash's does, is drawn before the run's own full redraw at its end).
+    if (g_frame.dimBelowWindow != g_frame.dimmedLastFrame) InvalidateAll();
     // Take the damage list first: whatever drawing invalidates is kept for
     // the next frame instead of being wiped with this one.
     const bool full = (g_frame.redrawFlags & kRedrawFull) != 0;
@@ -281,6 +286,7 @@ int RenderFrame() {
     g_frame.redrawFlags &= ~kRedrawFull;
     g_frame.dirtyCount = 0;
     if (!full && rects.empty()) return 0;
+    g_frame.dimmedLastFrame = g_frame.dimBelowWindow;
 
     const Rect overlayStrip{4, g_layers.screenHeight - 48, g_layers.screenWidth, g_layers.screenHeight};
     WindowRenderer* renderer = GetWindowRenderer();
