@@ -274,6 +274,11 @@ int RenderFrame() {
     }
     g_frame.contentsDrawn = 0;
     g_frame.framesDrawn = 0;
+    // The dimming covers the whole screen behind its window: when it comes,
+    // goes or moves to another window, every pixel changes, not only the
+    // rectangles damaged this frame (a run that ends in a tick, as the
+    // splash's does, is drawn before the run's own full redraw at its end).
+    if (g_frame.dimBelowWindow != g_frame.dimmedLastFrame) InvalidateAll();
     // Take the damage list first: whatever drawing invalidates is kept for
     // the next frame instead of being wiped with this one.
     const bool full = (g_frame.redrawFlags & kRedrawFull) != 0;
@@ -281,6 +286,7 @@ int RenderFrame() {
     g_frame.redrawFlags &= ~kRedrawFull;
     g_frame.dirtyCount = 0;
     if (!full && rects.empty()) return 0;
+    g_frame.dimmedLastFrame = g_frame.dimBelowWindow;
 
     const Rect overlayStrip{4, g_layers.screenHeight - 48, g_layers.screenWidth, g_layers.screenHeight};
     WindowRenderer* renderer = GetWindowRenderer();
@@ -351,6 +357,9 @@ int StepFrame() {
 
 void RunMainLoop() {
     RunIdleHook();
+    // A close request waiting since start-up may have been granted in that
+    // frame (or before it): the loop never starts then.
+    if (g_frame.quitGranted) return;
     InvalidateAll();
     g_frame.running = 1;
     g_frame.nativeDialogMode = 0;
@@ -367,7 +376,8 @@ void SetNativeDialogMode(bool on) {
     g_frame.nativeDialogMode = on ? 1 : 0;
     g_frame.frameAlreadyDrawn = 1;
     InvalidateAll();
-    g_frame.running = on ? 0 : 1;
+    // The frame above may have granted a quit: leaving the dialog keeps it.
+    g_frame.running = on || g_frame.quitGranted ? 0 : 1;
     RenderFrame();
     RunIdleHook();
 }
@@ -500,6 +510,12 @@ void ResetFrameState() {
 
 bool IsRunning() { return g_frame.running != 0; }
 void SetRunning(bool on) { g_frame.running = on ? 1 : 0; }
+
+void GrantQuit() {
+    g_frame.quitGranted = 1;
+    g_frame.running = 0;
+}
+bool IsQuitGranted() { return g_frame.quitGranted != 0; }
 
 void SetDebugOverlay(bool on) { g_frame.debugOverlay = on ? 1 : 0; }
 bool IsDebugOverlayOn() { return g_frame.debugOverlay != 0; }

@@ -21,6 +21,12 @@ void RunMainLoop();
 // themselves switch it on.
 bool IsRunning();
 void SetRunning(bool on);
+// A granted quit ends running for good: a frame that grants it may be run
+// by the main loop's start, by native-dialog mode or by a long operation,
+// and none of them switches running back on afterwards, so the program
+// ends instead of going on with every window closed.
+void GrantQuit();
+bool IsQuitGranted();
 // One frame; 1 when something was drawn (the caller presents it).
 int StepFrame();
 void ProcessDeferredDeletes();

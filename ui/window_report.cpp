@@ -43,6 +43,18 @@ void AppendWindow(const Window* w, int depth, std::string* out, int* count) {
     for (const Window* c = w->GetFirstChild(); c; c = c->GetNextSibling()) AppendWindow(c, depth + 1, out, count);
 }
 
+// Whether the screen after a frame step shows the window tree as it now
+// is. A step that drew nothing while damage waits for the next one (the
+// step after a modal run's end draws nothing, and a menu's command raises a
+// window before it) leaves the change off screen. Without running (a
+// native dialog) no step draws, and the state stands as it is.
+bool ScreenShowsWindowState(bool drawn) {
+    if (drawn) return true;
+    const FrameState& frame = GetFrameState();
+    const bool damaged = (frame.redrawFlags & kRedrawFull) || frame.dirtyCount > 0;
+    return !damaged || !IsRunning();
+}
+
 }  // namespace
 
 std::string DescribeWindowTree(unsigned long long framesDrawn) {
@@ -76,6 +88,7 @@ void PublishWindowReport(bool drawn) {
     static unsigned long long writes = 0;
     static unsigned long long framesDrawn = 0;
     if (drawn) ++framesDrawn;
+    if (!ScreenShowsWindowState(drawn)) return;  // the step that draws it reports it
     std::string now = DescribeWindowTree(framesDrawn);
     if (now == last) return;
     SafeFileWriter out;

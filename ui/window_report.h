@@ -35,7 +35,8 @@ std::string DescribeWindowTree(unsigned long long framesDrawn);
 
 // Writes the report when the variable is set and the tree's description
 // changed since the last write; drawn says this step drew a frame (so a
-// reader that sees a state also sees the frame showing it presented).
+// reader that sees a state also sees the frame showing it presented; a
+// step after which the screen does not show it yet writes nothing).
 // Cheap when the variable is not set.
 void PublishWindowReport(bool drawn);
 

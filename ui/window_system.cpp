@@ -630,11 +630,14 @@ i64 RunModal(Window* window, u32 flags, int* endedByClose) {
         ActivateWindow(window, kFocusByProgram);
     }
     // The window is only compared, never touched, once the run may have
-    // ended: it can be gone by then.
-    while (!run.ended && TopModalEntry().window == window && g_idleHook && g_idleHook()) {
+    // ended: it can be gone by then. After a granted quit no frame draws or
+    // takes input, so a box asked by the code the quit cut short (an error
+    // after a file dialog) could never be answered: it ends at once.
+    while (!run.ended && !IsQuitGranted() && TopModalEntry().window == window && g_idleHook && g_idleHook()) {
     }
     if (!run.ended && IsModal(window, false)) {
-        // No idle hook (or it asked to stop): the run cannot go on.
+        // No idle hook (or it asked to stop, or the program is ending): the
+        // run cannot go on.
         EndModalEntryOf(window, 0, false);
     }
     g_modal.modalRuns.erase(std::find(g_modal.modalRuns.begin(), g_modal.modalRuns.end(), &run));
@@ -703,7 +706,7 @@ int RequestQuit() {
         return 1;
     }
     if (g_quitHook && !g_quitHook()) return 1;
-    SetRunning(false);
+    GrantQuit();
     return 1;
 }
 

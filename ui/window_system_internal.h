@@ -126,6 +126,7 @@ DeletionState& GetDeletionState();
 struct FrameState {
     static constexpr int kMaxDirtyRects = 32;
     u32 running = 0;
+    u32 quitGranted = 0;  // sticky: nothing turns running on again
     u32 nativeDialogMode = 0;
     u32 frameAlreadyDrawn = 0;
     u32 redrawFlags = 0;  // kRedrawFull, kRedrawDuringResize
@@ -135,6 +136,9 @@ struct FrameState {
     Rect currentClip;     // the damaged rectangle being redrawn
     Rect currentScissor;  // the last scissor rectangle given to the renderer
     Window* dimBelowWindow = nullptr;
+    // The dim-below window of the last frame drawn; compared, never
+    // followed (it may be gone).
+    const Window* dimmedLastFrame = nullptr;
     i32 framesRendered = 0;
     i32 contentsDrawn = 0;  // this frame
     i32 framesDrawn = 0;    // this frame

@@ -170,6 +170,31 @@ TEST_F(FrameStepTest, ModalDimmingIsDrawnRightBeforeTheDialog) {
     for (const auto& f : target.fills) EXPECT_NE(f.color, kColorDim);
 }
 
+// A dimming run whose window ends it from its tick (the splash once its
+// fade is over) ends inside a frame that then draws: that frame takes the
+// dimming away everywhere, not only where the window stood. Otherwise the
+// program shows, for a frame, the desktop still dimmed with nothing in
+// front of it.
+TEST_F(FrameStepTest, TheFrameThatEndsADimmingRunRedrawsTheWholeScreen) {
+    auto* back = MakeWindow(GetScreenRect(), Window::kBackground, "back");
+    auto* box = MakeWindow(Rect{300, 200, 500, 400}, Window::kPopup, "box");
+    static std::vector<Rect> clips;  // where "back" was drawn
+    static int ticks;
+    clips.clear();
+    ticks = 0;
+    back->onDraw = [](ProbeWindow*) { clips.push_back(GetFrameState().currentClip); };
+    box->onIdle = [](ProbeWindow* self) {
+        self->Invalidate();  // a fading picture
+        if (++ticks < 3) return;
+        clips.clear();
+        self->SetVisible(false);
+        EndModal(self, 0);
+    };
+    RunModal(box, kModalDimBehind, nullptr);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(clips, std::vector<Rect>{GetScreenRect()});
+}
+
 TEST_F(FrameStepTest, NativeDialogModeDimsAndDropsInput) {
     RecordingDrawTarget target;
     SetDrawTarget(&target);
