@@ -295,6 +295,8 @@ const std::vector<FileTypeEntry>& FileTypeTable() {
     static const std::vector<FileTypeEntry> table = {
         {".unknown", kTypeUnknown, kKindUnknown}, {".lwo", kTypeLwo, kKindModel}, {".wav", kTypeWav, kKindSound},
         {".bmp", kTypeBmp, kKindImage},           {".png", kTypePng, kKindImage}, {".tiff", kTypeTiff, kKindImage},
+        // Many programs write the short form; a type's first row names it.
+        {".tif", kTypeTiff, kKindImage},
     };
     return table;
 }

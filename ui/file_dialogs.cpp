@@ -18,7 +18,7 @@ const std::vector<FileKindRow>& FileKindTable() {
         {kFileKindAny, "Save File As", "Open File", "Open Multiple Files", "Choose Folder",
          {{"All files", "*.*", kTypeUnknown}}, "", false},
         {kFileKindImage, "Save Image As", "Open Image", "Open Multiple Images", "Choose Image Folder",
-         {{"Bitmap Image", "*.bmp", kTypeBmp}, {"PNG Image", "*.png", kTypePng}, {"TIFF Image", "*.tiff", kTypeTiff}},
+         {{"Bitmap Image", "*.bmp", kTypeBmp}, {"PNG Image", "*.png", kTypePng}, {"TIFF Image", "*.tiff;*.tif", kTypeTiff}},
          "Image", true},
         {kFileKindModel, "Save Model As", "Open Model", "Open Multiple Models", "Choose Model Folder",
          {{"LightWave Object", "*.lwo", kTypeLwo}, {"3D Metafile", "*.3dmf", kType3dmf}}, "Model", true},

@@ -58,6 +58,7 @@ TEST(ImageConversion, ConvertedNamesLoseTheExtensionsOfBothTypes) {
         {"art/a.bmp.png.bmp", kTypeBmp, kTypePng, false, "art/a.png"},
         {"art/a.jpg.png", kTypePng, kTypeBmp, false, "art/a.jpg.bmp"},  // other types stay
         {"art/a.tiff.png", kTypePng, kTypeBmp, false, "art/a.tiff.bmp"},
+        {"art/scan.TIF", kTypeTiff, kTypePng, false, "art/scan.png"},  // the short form is the type's too
         {"art/a", kTypeBmp, kTypePng, false, "art/a.png"},
         {"art.png/a", kTypeBmp, kTypePng, false, "art.png/a.png"},  // never the folders
         {"art/.png", kTypePng, kTypeBmp, false, "art/.png.bmp"},    // never the whole name

@@ -12,6 +12,7 @@
 
 #include "platform/act_file.h"
 #include "platform/bmp_codec.h"
+#include "platform/native_dialog_request.h"
 #include "platform/os/headless/scripted_dialogs.h"
 #include "platform/os/os_dialogs.h"
 #include "platform/pref_store.h"
@@ -73,7 +74,7 @@ TEST_F(FileDialogsTest, EachKindHasItsCaptionsFiltersAndKeys) {
         const char* folderFormatKey;
     } cases[] = {
         {kFileKindAny, "Open File", {"All files|*.*"}, "LastOpenPath", ""},
-        {kFileKindImage, "Open Image", {"Bitmap Image|*.bmp", "PNG Image|*.png", "TIFF Image|*.tiff"},
+        {kFileKindImage, "Open Image", {"Bitmap Image|*.bmp", "PNG Image|*.png", "TIFF Image|*.tiff;*.tif"},
          "LastImageOpenPath", "LastImageFolderFormat"},
         {kFileKindModel, "Open Model", {"LightWave Object|*.lwo", "3D Metafile|*.3dmf"}, "LastModelOpenPath",
          "LastModelFolderFormat"},
@@ -103,6 +104,12 @@ TEST_F(FileDialogsTest, AnOpenedFileIsIdentifiedAndItsFolderAndFormatRemembered)
     EXPECT_EQ(LastRequest().title, "Open Image");
     EXPECT_EQ(LastRequest().initial_name, "start.bmp");
     EXPECT_EQ(file.type, u32{kTypeBmp});
+    // TIFF files under either extension show under "TIFF Image" and "Any".
+    ASSERT_EQ(LastRequest().filters.size(), 4u);
+    for (const char* name : {"scan.tif", "SCAN.TIFF"}) {
+        EXPECT_TRUE(FilterMatchesName(LastRequest().filters[2].pattern, name)) << name;
+        EXPECT_TRUE(FilterMatchesName(LastRequest().filters[3].pattern, name)) << name;
+    }
     EXPECT_EQ(Pref("LastImageOpenPath"), dir_.file("pics/"));
     EXPECT_EQ(PrefInt("LastImageOpenFormat"), 1);
 
@@ -166,7 +173,8 @@ TEST_F(FileDialogsTest, TheExportFolderOffersTheKindsFormatsInOrderWithTheLastOn
     EXPECT_EQ(first.boxes[0].label, "Target Format:");
     std::vector<std::string> entries;
     for (const FileDialogChoice& choice : first.boxes[0].choices) entries.push_back(choice.name);
-    EXPECT_EQ(entries, (std::vector<std::string>{"Bitmap Image (*.bmp)", "PNG Image (*.png)", "TIFF Image (*.tiff)"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Bitmap Image (*.bmp)", "PNG Image (*.png)",
+                                                   "TIFF Image (*.tiff;*.tif)"}));
     EXPECT_EQ(first.boxes[0].default_index, 0u);
     EXPECT_EQ(first.boxes[1].label, "Mode:");
     EXPECT_EQ(type, u32{kTypeTiff});
