@@ -61,9 +61,16 @@ ImageConversionResult ConvertImagesBelow(const std::string& folder, u32 target_t
         ImageFile file;
         InitImageFile(&file, path);
         file.kind = kKindImage;
-        if (!IdentifyImageFile(&file) || AlreadyConverted(&file, target_type, mode)) continue;
+        if (!IdentifyImageFile(&file)) {
+            // Not a picture: passed over. A picture of a refused kind (a
+            // 1-bit BMP) is named with the reason.
+            if (!file.refusal.empty()) result.not_written.push_back(path + ": " + file.refusal + ".");
+            continue;
+        }
+        if (AlreadyConverted(&file, target_type, mode)) continue;
         if (!LoadImageFile(&file)) {
-            result.not_written.push_back(path + ": the image could not be read.");
+            result.not_written.push_back(path + ": " +
+                                         (file.refusal.empty() ? "the image could not be read" : file.refusal) + ".");
             continue;
         }
         // Pictures without alpha have nothing to give in Alpha Only mode.

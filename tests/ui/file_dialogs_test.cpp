@@ -26,11 +26,12 @@ namespace pirn_test {
 namespace {
 
 // A 2 x 1 BMP (24-bit), laid out from the format's table.
-std::vector<u8> TinyBmp() {
+std::vector<u8> TinyBmp(u8 bits = 24) {
     std::vector<u8> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
                          40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // info header
                          0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (u8 v : {255, 0, 0, 0, 255, 0, 0, 0}) b.push_back(v);  // two pixels, row padded to 8
+    b[28] = bits;
     return b;
 }
 
@@ -45,6 +46,7 @@ protected:
         WriteAll(dir_.file("pics/a.bmp"), TinyBmp());
         WriteAll(dir_.file("pics/b.bmp"), TinyBmp());
         WriteAll(dir_.file("pics/notes.txt"), std::string("not a picture"));
+        WriteAll(dir_.file("pics/mono.bmp"), TinyBmp(1));
     }
     void TearDown() override {
         SetNativeDialogBackend(nullptr);
@@ -126,14 +128,24 @@ TEST_F(FileDialogsTest, AnOpenedFileIsIdentifiedAndItsFolderAndFormatRemembered)
     EXPECT_EQ(AskedBoxes()[0].caption, "Error");
     EXPECT_EQ(AskedBoxes()[0].text, "The selected file could not be read (inaccessable or invalid format).");
 
+    // A picture of a kind that is refused: the box says why.
+    headless::QueueFileDialogAnswer({dir_.file("pics/mono.bmp")}, 0);
+    Then(AnswerTopBox(0));
+    EXPECT_EQ(ChooseOpenFile(nullptr, &file, kFileKindImage, nullptr), 0);
+    ASSERT_EQ(AskedBoxes().size(), 2u);
+    EXPECT_EQ(AskedBoxes()[1].text,
+              "The selected file could not be read. 1-bit images are not read: save it as an 8-bit PNG.");
+
     // Cancel: nothing asked, nothing remembered anew.
     headless::QueueDialogCancel();
     EXPECT_EQ(ChooseOpenFile(nullptr, &file, kFileKindImage, nullptr), 0);
-    EXPECT_EQ(AskedBoxes().size(), 1u);
+    EXPECT_EQ(AskedBoxes().size(), 2u);
 }
 
+// Files refused for a known reason are named in it with the reason.
 TEST_F(FileDialogsTest, FilesThatCannotBeReadAreDroppedWithOneMessage) {
-    headless::QueueFileDialogAnswer({dir_.file("pics/b.bmp"), dir_.file("pics/notes.txt"), dir_.file("pics/a.bmp")});
+    headless::QueueFileDialogAnswer({dir_.file("pics/b.bmp"), dir_.file("pics/notes.txt"), dir_.file("pics/mono.bmp"),
+                                     dir_.file("pics/a.bmp")});
     Then(AnswerTopBox(0));
     std::vector<ImageFile> files;
     ASSERT_EQ(ChooseOpenFiles(nullptr, &files, kFileKindImage, nullptr), 1);
@@ -143,7 +155,8 @@ TEST_F(FileDialogsTest, FilesThatCannotBeReadAreDroppedWithOneMessage) {
     EXPECT_EQ(files[1].path, dir_.file("pics/b.bmp"));
     ASSERT_EQ(AskedBoxes().size(), 1u);
     EXPECT_EQ(AskedBoxes()[0].text,
-              "Some of the selected files could not be read (inaccessable or invalid format).");
+              "Some of the selected files could not be read (inaccessable or invalid format).\n"
+              "'mono.bmp': 1-bit images are not read: save it as an 8-bit PNG.");
 }
 
 TEST_F(FileDialogsTest, ASavedFileTakesItsTypeFromTheChosenName) {
