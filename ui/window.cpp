@@ -93,7 +93,11 @@ void HandOnTheKeys() {
         end->InvalidateFrame();
         return;
     }
-    if (Window* front = FrontShownChild(GetLayerWindow(0), nullptr)) ActivateWindow(front, kFocusByProgram);
+    // The front one that can hold them (a window may have nothing in it that
+    // takes the keys).
+    const Window* desktop = GetLayerWindow(0);
+    for (Window* w = desktop ? desktop->GetFirstChild() : nullptr; w && !focus.focusWindow; w = w->GetNextSibling())
+        if (CanTakeKeys(w)) ActivateWindow(w, kFocusByProgram);
 }
 
 }  // namespace
