@@ -745,7 +745,7 @@ TEST_F(RootMenuE2eTest, AfterTheBoxesOfCloseAllAndQuitTheFrontWindowHasTheKeys) 
     // Discard at both boxes: only the browser is left, and it has the keys.
     raise("Text Alpha");
     ASSERT_TRUE(Type(window, "QB"));
-    raise("Text Alpha*");
+    ASSERT_TRUE(WaitForTitle("Text Alpha*", true));
     Choose(window, kWindow, 0);
     answerSave(kDiscard);
     // (An editor has gone once the next box is up: it goes as its box ends.)
