@@ -14,15 +14,18 @@ namespace {
 
 constexpr char kAlphaSuffix[] = ".alpha";
 
-// Takes the extension off when it is there and something of the file name
-// is left in front of it.
+// Takes an extension of the type (".tiff" or ".tif") off when it is there
+// and something of the file name is left in front of it.
 bool StripTypeExtension(std::string* path, u32 type) {
     if (type == kTypeUnknown) return false;
-    const std::string extension = FileTypeRow(type).extension;
     const size_t slash = path->find_last_of('/');
     const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    if (path->size() <= name_start + extension.size()) return false;
-    return StripExtension(*path, extension);
+    for (const FileTypeEntry& row : FileTypeTable()) {
+        if (row.type != type) continue;
+        const std::string extension = row.extension;
+        if (path->size() > name_start + extension.size() && StripExtension(*path, extension)) return true;
+    }
+    return false;
 }
 
 // An image of the target type needs nothing in Full mode, nor in Alpha
@@ -68,9 +71,16 @@ ImageConversionResult ConvertImagesBelow(const std::string& folder, u32 target_t
         ImageFile file;
         InitImageFile(&file, path);
         file.kind = kKindImage;
-        if (!IdentifyImageFile(&file) || AlreadyConverted(&file, target_type, mode)) continue;
+        if (!IdentifyImageFile(&file)) {
+            // Not a picture: passed over. A picture of a refused kind (a
+            // 1-bit BMP) is named with the reason.
+            if (!file.refusal.empty()) result.not_written.push_back(path + ": " + file.refusal + ".");
+            continue;
+        }
+        if (AlreadyConverted(&file, target_type, mode)) continue;
         if (!LoadImageFile(&file)) {
-            result.not_written.push_back(path + ": the image could not be read.");
+            result.not_written.push_back(path + ": " +
+                                         (file.refusal.empty() ? "the image could not be read" : file.refusal) + ".");
             continue;
         }
         // Pictures without alpha have nothing to give in Alpha Only mode.

@@ -7,6 +7,7 @@
 #include "collections/bitmap_codec.h"
 #include "collections/collection_messages.h"
 #include "platform/char_map.h"
+#include "platform/image_refusal.h"
 #include "platform/pref_store.h"
 #include "platform/strings.h"
 
@@ -52,12 +53,16 @@ bool CheckImage(ImageFile* file, bool paletted, UserPrompts& prompts) {
     const OpenForCheck open(file);
     // The name is made only for a message.
     auto name = [&] { return ImageFileDisplayName(*file); };
+    // A file refused for a known reason (a 1-bit picture, a cut-short one)
+    // says which; the general texts stay for the others.
     if (!IdentifyImageFile(file) || file->kind != kKindImage) {
-        prompts.ShowError(FormatString(ct::kNotAnImage, name().c_str()));
+        prompts.ShowError(file->refusal.empty() ? FormatString(ct::kNotAnImage, name().c_str())
+                                                : NamedRefusal(name(), file->refusal));
         return false;
     }
     if (!LoadImageFile(file) || !HasWholePixels(file->image)) {
-        prompts.ShowError(FormatString(ct::kReadFailed, name().c_str()));
+        prompts.ShowError(file->refusal.empty() ? FormatString(ct::kReadFailed, name().c_str())
+                                                : NamedRefusal(name(), file->refusal));
         return false;
     }
     if (file->image.format != (paletted ? kFormatColorIndex : kFormatAlpha)) {

@@ -164,8 +164,10 @@ void SetSequenceName(CollectionSequence* sequence, const std::string& name) {
 bool LoadColourAlphaPair(const std::string& colour_path, const std::string& alpha_path, bool invert_alphas,
                          PixelImage* rgba, std::string* message) {
     PixelImage colour;
-    if (!LoadPictureFile(colour_path, &colour)) {
-        *message = FormatString("ERROR: the color bitmap file '%s' could not be loaded.\n", colour_path.c_str());
+    std::string refusal;
+    if (!LoadPictureFile(colour_path, &colour, &refusal)) {
+        *message = LoadFailureLine(FormatString("ERROR: the color bitmap file '%s' could not be loaded", colour_path.c_str()),
+                                   refusal);
         return false;
     }
     // A grey colour picture keeps its greys (as RGBA it would turn white).
@@ -173,8 +175,9 @@ bool LoadColourAlphaPair(const std::string& colour_path, const std::string& alph
     std::vector<u8> plane;
     if (!alpha_path.empty()) {
         PixelImage alpha;
-        if (!LoadPictureFile(alpha_path, &alpha)) {
-            *message = FormatString("ERROR: the alpha bitmap file '%s' could not be loaded.\n", alpha_path.c_str());
+        if (!LoadPictureFile(alpha_path, &alpha, &refusal)) {
+            *message = LoadFailureLine(
+                FormatString("ERROR: the alpha bitmap file '%s' could not be loaded", alpha_path.c_str()), refusal);
             return false;
         }
         if (!AlphaPlaneOf(alpha, true, &plane)) {

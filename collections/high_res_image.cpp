@@ -14,7 +14,15 @@ namespace {
 bool LoadAlphaPlane(const std::string& path, const PixelImage& colour, std::vector<u8>* plane, std::string* problem) {
     for (const std::string& candidate : HighResAlphaCandidates(path)) {
         PixelImage alpha;
-        if (!LoadPictureFile(candidate, &alpha)) continue;
+        std::string refusal;
+        if (!LoadPictureFile(candidate, &alpha, &refusal)) {
+            // One that is there but refused for a known reason is named; the
+            // next name may still hold the alpha.
+            if (!refusal.empty() && problem->empty())
+                *problem = LoadFailureLine(
+                    FormatString("ERROR: the alpha bitmap file '%s' could not be loaded", candidate.c_str()), refusal);
+            continue;
+        }
         if (!AlphaPlaneOf(alpha, false, plane)) return false;
         if (alpha.width != colour.width || alpha.height != colour.height) {
             *problem = FormatString(
@@ -22,6 +30,7 @@ bool LoadAlphaPlane(const std::string& path, const PixelImage& colour, std::vect
                 candidate.c_str(), path.c_str());
             return false;
         }
+        problem->clear();  // a refused name before this one no longer matters
         return true;
     }
     return false;
@@ -49,7 +58,13 @@ std::vector<std::string> HighResAlphaCandidates(const std::string& path) {
 
 bool LoadHighResImage(const std::string& path, bool invert_alphas, PixelImage* rgba, std::string* problem) {
     PixelImage image;
-    if (!LoadPictureFile(path, &image)) return false;
+    std::string refusal;
+    if (!LoadPictureFile(path, &image, &refusal)) {
+        if (!refusal.empty())
+            *problem = LoadFailureLine(
+                FormatString("ERROR: the high-resolution file '%s' could not be loaded", path.c_str()), refusal);
+        return false;
+    }
     if (image.format == kFormatAlpha) {
         *problem = FormatString("ERROR: the high-resolution file '%s' is grayscale; it needs color and alpha.\n",
                                 path.c_str());

@@ -7,14 +7,19 @@
 
 namespace pirn {
 
-bool LoadPictureFile(const std::string& path, PixelImage* image) {
+bool LoadPictureFile(const std::string& path, PixelImage* image, std::string* refusal) {
     ImageFile file;
     InitImageFile(&file, path);
     file.kind = kKindImage;
     const bool ok = LoadImageFile(&file) && file.kind == kKindImage && HasWholePixels(file.image);
     if (ok) MovePixelImage(image, &file.image);
+    if (!ok && refusal) *refusal = file.refusal;
     FreeImageFile(&file);
     return ok;
+}
+
+std::string LoadFailureLine(const std::string& start, const std::string& refusal) {
+    return start + (refusal.empty() ? "." : ": " + refusal + ".") + "\n";
 }
 
 bool GreyToRgb(PixelImage* image) {

@@ -10,8 +10,12 @@
 namespace pirn {
 
 // Decodes a BMP, PNG or TIFF file; false for anything else or a file that
-// does not decode. A grey picture comes back as GL_ALPHA.
-bool LoadPictureFile(const std::string& path, PixelImage* image);
+// does not decode, with the reason in `refusal` (when asked for) if it is a
+// known one. A grey picture comes back as GL_ALPHA.
+bool LoadPictureFile(const std::string& path, PixelImage* image, std::string* refusal = nullptr);
+// The builders' log text for a file that could not be loaded: the start of
+// the line, then the reason when there is one, and the line's end.
+std::string LoadFailureLine(const std::string& start, const std::string& refusal);
 
 // A grey (GL_ALPHA) picture as RGB of the same grey.
 bool GreyToRgb(PixelImage* image);

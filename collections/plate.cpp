@@ -10,6 +10,7 @@
 #include "collections/collection_palette.h"
 #include "platform/char_map.h"
 #include "platform/file_system.h"
+#include "platform/image_refusal.h"
 #include "platform/safe_file_name.h"
 #include "platform/strings.h"
 
@@ -265,7 +266,8 @@ u32 ImportColorPlate(Collection* collection, ImageFile* file, const std::vector<
     const std::string name = Utf8ToCharMap(PathFileName(file->path, false));
     std::vector<PlateCell> cells;
     if (!LoadPlateImage(file) || !ParsePlate(file->image, &cells)) {
-        prompts.ShowError(FormatString(ct::kBadColorPlate, name.c_str()));
+        prompts.ShowError(file->refusal.empty() ? FormatString(ct::kBadColorPlate, name.c_str())
+                                                : NamedRefusal(name, file->refusal));
         return 0;
     }
     const bool replacing = !selected.empty();
@@ -339,8 +341,9 @@ bool ImportAlphaPlate(ImageFile* file, const std::vector<CollectionBitmap*>& bit
         fits = !cells[i].empty && cells[i].width == bitmaps[i]->width && cells[i].height == bitmaps[i]->height &&
                bitmaps[i]->bytes_per_pixel == 2;
     if (!fits) {
-        prompts.ShowError(FormatString(collection_text::kBadAlphaPlate,
-                                       Utf8ToCharMap(PathFileName(file->path, false)).c_str()));
+        const std::string name = Utf8ToCharMap(PathFileName(file->path, false));
+        prompts.ShowError(file->refusal.empty() ? FormatString(collection_text::kBadAlphaPlate, name.c_str())
+                                                : NamedRefusal(name, file->refusal));
         return false;
     }
     const PixelImage& image = file->image;

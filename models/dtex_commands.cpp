@@ -31,11 +31,14 @@ const char* CheckDtexImage(u32 format, u32 width, u32 height) {
     return CheckDtexSize(width, height);
 }
 
-const char* LoadDtexImageFile(const std::string& path, DtexPicture* picture) {
+const char* LoadDtexImageFile(const std::string& path, DtexPicture* picture, std::string* refusal) {
     ImageFile file;
     InitImageFile(&file, path);
     file.kind = kKindImage;
-    if (!LoadImageFile(&file)) return kDtexMessageLoadFailed;
+    if (!LoadImageFile(&file)) {
+        if (refusal) *refusal = file.refusal;
+        return kDtexMessageLoadFailed;
+    }
     const PixelImage& image = file.image;
     if (const char* refused = CheckDtexImage(image.format, image.width, image.height)) return refused;
     if (!HasWholePixels(image)) return kDtexMessageLoadFailed;
@@ -87,9 +90,15 @@ DtexTag* MakeNewDtex(const std::string& name, const DtexPicture& picture, const 
 
 }  // namespace
 
-DtexTag* NewDtexFromImageFile(const std::string& path, const DtexTagMaker& make_tag, const char** message) {
+std::string DtexMessageText(const char* message, const std::string& refusal) {
+    if (refusal.empty()) return message;
+    return std::string(message) + " " + refusal + ".";
+}
+
+DtexTag* NewDtexFromImageFile(const std::string& path, const DtexTagMaker& make_tag, const char** message,
+                              std::string* refusal) {
     DtexPicture picture;
-    *message = LoadDtexImageFile(path, &picture);
+    *message = LoadDtexImageFile(path, &picture, refusal);
     if (*message) return nullptr;
     return MakeNewDtex(DtexNameFromImagePath(path), picture, make_tag);
 }

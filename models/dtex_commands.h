@@ -35,8 +35,12 @@ struct DtexPicture {
     std::vector<u8> rgb;
 };
 
-// Loads and checks an image file; null on success, else the message.
-const char* LoadDtexImageFile(const std::string& path, DtexPicture* picture);
+// Loads and checks an image file; null on success, else the message. A file
+// refused for a known reason (a 1-bit picture, one cut short) also gives the
+// reason in `refusal`, when asked for.
+const char* LoadDtexImageFile(const std::string& path, DtexPicture* picture, std::string* refusal = nullptr);
+// The text of a message with the reason after it, when there is one.
+std::string DtexMessageText(const char* message, const std::string& refusal);
 // Writes the texture as an image file of the type its extension names
 // (BMP, PNG or TIFF); null on success, else the message.
 const char* SaveDtexImageFile(const DtexTag& dtex, const std::string& path);
@@ -66,7 +70,8 @@ using DtexTagMaker = std::function<DtexTag*(const std::string& name)>;
 // the picture, makes the tag through `make_tag` and gives it the pixels.
 // Returns the new texture (to be saved by its editor), or null with the
 // message to show (null message: nothing to show, e.g. no tag was made).
-DtexTag* NewDtexFromImageFile(const std::string& path, const DtexTagMaker& make_tag, const char** message);
+DtexTag* NewDtexFromImageFile(const std::string& path, const DtexTagMaker& make_tag, const char** message,
+                              std::string* refusal = nullptr);
 DtexTag* NewDtexFromClipboard(bool have_image, const DtexPicture& clipboard, const DtexTagMaker& make_tag,
                               const char** message);
 

@@ -25,7 +25,8 @@ const LwoTextureBlock* FirstColourBlock(const LwoObject& object, u32 surface) {
     return blocks.empty() ? nullptr : &blocks.front();
 }
 
-void LoadClipImage(const LwoObject& object, u32 clip_index, const std::string& folder, ModelTexture* texture) {
+void LoadClipImage(const LwoObject& object, u32 clip_index, const std::string& folder, ModelTexture* texture,
+                   LwoConversionNotes* notes) {
     const LwoClip* clip = LwoFindClip(object.clips, clip_index);
     if (!clip || clip->type != kLwoClipStill) return;
     texture->file_name = LwoClipFileName(clip->file_name);
@@ -34,6 +35,7 @@ void LoadClipImage(const LwoObject& object, u32 clip_index, const std::string& f
     InitImageFile(&file, EnsureTrailingSlash(folder.empty() ? std::string(".") : folder) + texture->file_name);
     file.kind = kKindImage;
     if (LoadImageFile(&file) && file.kind == kKindImage) texture->colour = std::move(file.image);
+    else if (!file.refusal.empty()) notes->refused_images.emplace_back(texture->file_name, file.refusal);
     FreeImageFile(&file);
 }
 
@@ -48,7 +50,7 @@ SurfaceTexture AddSurfaceTexture(const LwoObject& object, u32 surface, const std
     if (surface < object.surfaces.size()) texture.name = object.surfaces[surface].name;
     const LwoTextureBlock* block = FirstColourBlock(object, surface);
     if (!block || block->type != LwoId("IMAP")) return result;
-    LoadClipImage(object, block->image.clip, folder, &texture);
+    LoadClipImage(object, block->image.clip, folder, &texture, notes);
     if (block->image.projection == kLwoProjectionUv) {
         result.textured = true;
         result.uv_map = block->image.uv_map;

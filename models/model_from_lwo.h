@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/lwo_object.h"
@@ -29,6 +30,9 @@ struct LwoConversionNotes {
     // Their images are loaded, but their corners get no texture coordinates
     // (u and v stay 0).
     std::vector<LwoProjectedImage> projected_images;
+    // Image files a clip names that are there but refused for a known
+    // reason: the file's name and the reason. Those surfaces get no image.
+    std::vector<std::pair<std::string, std::string>> refused_images;
 };
 
 // Image files named by clips are looked up in `folder` under the part of

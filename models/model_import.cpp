@@ -65,6 +65,8 @@ void LogConversionNotes(const LwoConversionNotes& notes) {
         Log(1, "WARNING: surface '%s' places its image by %s projection, not by a UV map: the image is imported, "
                "but its texture coordinates are 0.\n",
             image.surface.c_str(), LwoProjectionName(image.projection));
+    for (const auto& [file, reason] : notes.refused_images)
+        Log(1, "WARNING: the image '%s' was not imported: %s.\n", file.c_str(), reason.c_str());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/image_refusal.h"
 #include "platform/image_stream.h"
+#include "platform/strings.h"
 
 namespace pirn {
 namespace {
@@ -20,6 +22,33 @@ void PutLe16(u8* p, u32 v) {
 }
 void PutLe32(u8* p, u32 v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+
+// The header sizes of other BMP kinds, named as the README names them.
+bool RefuseBmpHeader(u32 size) {
+    if (size == 12 || size == 64)
+        return RefuseImage(FormatString("OS/2 BMPs (a %u-byte header) are not read: save it as a 24-bit BMP without "
+                                        "colour-space header, or as a PNG",
+                                        size));
+    if (size == 52 || size == 56 || size == 108 || size == 124)
+        return RefuseImage(FormatString("BMPs with the %u-byte header are not read: save it as a 24-bit BMP without "
+                                        "colour-space header, or as a PNG",
+                                        size));
+    return false;
+}
+
+bool RefuseBmpCompression(u32 compression) {
+    switch (compression) {
+    case 1:
+    case 2: return RefuseImage("RLE-compressed BMPs are not read: save it without compression");
+    case 3:
+    case 6:
+        return RefuseImage("BMPs with bit-field masks are not read: save it as a 24-bit BMP without colour-space "
+                           "header, or as a PNG");
+    case 4:
+    case 5: return RefuseImage("BMPs holding a JPEG or PNG are not read: save it as a PNG");
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -44,10 +73,16 @@ bool ReadBmpHeader(std::FILE* stream, BmpHeader* header) {
     h.colors_used = Le32(bytes + 46);
     h.colors_important = Le32(bytes + 50);
 
-    if (h.header_size != kInfoHeaderBytes) return false;
-    if (h.width < 1 || h.width > 32767) return false;
-    if (h.height == 0 || h.height < -32767 || h.height > 32767) return false;
-    if (h.planes != 1 || h.compression != 0) return false;
+    if (h.header_size != kInfoHeaderBytes) return RefuseBmpHeader(h.header_size);
+    if (h.width < 1 || h.height == 0) return false;
+    if (h.width > 32767 || h.height < -32767 || h.height > 32767)
+        return RefuseImage("BMPs more than 32767 pixels wide or high are not read: save it as a PNG");
+    if (h.planes != 1) return false;
+    if (h.bits_per_pixel == 1 || h.bits_per_pixel == 2 || h.bits_per_pixel == 4)
+        return RefuseImage(LowBitDepthRefusal(h.bits_per_pixel));
+    if (h.bits_per_pixel == 16)
+        return RefuseImage("16-bit BMPs are not read: save it as a 24-bit BMP, or as an 8-bit-per-channel PNG");
+    if (h.compression != 0) return RefuseBmpCompression(h.compression);
     if (h.colors_used > 256 || h.colors_important > 256 || h.colors_important > h.colors_used) return false;
     if (h.bits_per_pixel != 8 && h.bits_per_pixel != 24 && h.bits_per_pixel != 32) return false;
     if (h.bits_per_pixel != 8 && (h.colors_used != 0 || h.colors_important != 0)) return false;
@@ -60,7 +95,7 @@ bool ReadBmpHeader(std::FILE* stream, BmpHeader* header) {
     // not point back into the headers or the palette.
     u64 palette_end = u64(kHeadersBytes) + u64(h.palette_entries) * 4;
     if (h.data_offset < palette_end) return false;
-    if (u64(h.data_offset) + h.row_bytes * rows > stream_size) return false;
+    if (u64(h.data_offset) + h.row_bytes * rows > stream_size) return RefuseImage(CutShortRefusal());
     *header = h;
     return true;
 }
@@ -71,6 +106,8 @@ bool ReadBmpPixels(std::FILE* stream, const BmpHeader& header, PixelImage* image
     u32 width = static_cast<u32>(header.width);
     u32 height = static_cast<u32>(header.height > 0 ? header.height : -i64(header.height));
     PixelImage decoded;
+    u64 bytes = 0;
+    if (!ImageByteSize(width, height, format, &bytes)) return RefuseImage(OverSizeRefusal());
     if (!SetImagePixels(&decoded, width, height, format, nullptr)) return false;
 
     if (header.palette_entries) {
@@ -90,7 +127,7 @@ bool ReadBmpPixels(std::FILE* stream, const BmpHeader& header, PixelImage* image
     const size_t pixel_row = size_t(width) * bpp;
     std::vector<u8> row(static_cast<size_t>(header.row_bytes));
     for (u32 i = 0; i < height; ++i) {
-        if (!ReadExact(stream, row.data(), row.size())) return false;
+        if (!ReadExact(stream, row.data(), row.size())) return RefuseImage(CutShortRefusal());
         u32 y = header.bottom_up ? height - 1 - i : i;
         u8* dst = decoded.pixels.data() + size_t(y) * pixel_row;
         std::memcpy(dst, row.data(), pixel_row);

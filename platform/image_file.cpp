@@ -7,6 +7,7 @@
 
 #include "platform/bmp_codec.h"
 #include "platform/file_ops.h"
+#include "platform/image_refusal.h"
 #include "platform/image_stream.h"
 #include "platform/png_codec.h"
 #include "platform/scratch_stream.h"
@@ -195,6 +196,7 @@ ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
     loaded = other.loaded;
     pixel_data_position = other.pixel_data_position;
     bottom_up = other.bottom_up;
+    refusal = std::move(other.refusal);
     other.stream = nullptr;
     other.open_mode = kImageClosed;
     return *this;
@@ -222,6 +224,7 @@ void FreeImageFile(ImageFile* file) {
     file->loaded = false;
     file->pixel_data_position = 0;
     file->bottom_up = false;
+    file->refusal.clear();
 }
 
 bool OpenImageFile(ImageFile* file, u32 mode) {
@@ -251,7 +254,12 @@ bool IdentifyImageFile(ImageFile* file) {
     if (!StreamSize(file->stream, &size)) return false;
     size_t length = static_cast<size_t>(std::min<u64>(size, kIdentifyBytes));
     if (length == 0 || !ReadExact(file->stream, head, length)) return false;
-    if (!IdentifyStream(file->stream, head, length, size, file)) return false;
+    // A BMP whose header is of a refused kind says why, as no later rule
+    // takes the file either.
+    ClearImageRefusal();
+    const bool identified = IdentifyStream(file->stream, head, length, size, file);
+    file->refusal = identified ? std::string() : TakeImageRefusal();
+    if (!identified) return false;
     file->identified = true;
     return true;
 }
@@ -262,7 +270,11 @@ bool LoadImageFile(ImageFile* file) {
     if (!use.ok() || !IdentifyImageFile(file)) return false;
     if (file->kind == kKindImage) {
         PixelImage decoded;
-        if (!DecodeStream(file->stream, file->type, &decoded)) return false;
+        ClearImageRefusal();
+        if (!DecodeStream(file->stream, file->type, &decoded)) {
+            file->refusal = TakeImageRefusal();
+            return false;
+        }
         NormaliseGreyImage(&decoded);
         file->image = std::move(decoded);
     }
@@ -295,6 +307,8 @@ const std::vector<FileTypeEntry>& FileTypeTable() {
     static const std::vector<FileTypeEntry> table = {
         {".unknown", kTypeUnknown, kKindUnknown}, {".lwo", kTypeLwo, kKindModel}, {".wav", kTypeWav, kKindSound},
         {".bmp", kTypeBmp, kKindImage},           {".png", kTypePng, kKindImage}, {".tiff", kTypeTiff, kKindImage},
+        // Many programs write the short form; a type's first row names it.
+        {".tif", kTypeTiff, kKindImage},
     };
     return table;
 }

@@ -72,6 +72,9 @@ struct ImageFile {
     bool loaded = false;
     u64 pixel_data_position = 0;
     bool bottom_up = false;
+    // Why identifying or loading the image failed, when the reason is known
+    // (platform/image_refusal.h); empty otherwise.
+    std::string refusal;
 };
 
 // Recognises a tag or archive header in the first bytes of a file (at most

@@ -212,8 +212,11 @@ FileDialogCheck FinishFileDialogAnswer(const FileDialogRequest& request,
         std::string& p = paths.front();
         if (p.back() == '/') return FileDialogCheck::kRejected;
         if (result->filter_index < request.given_filter_count) {
-            const std::string extension = FilterExtension(request.filters[result->filter_index].pattern);
-            if (AppendDialogExtension(p, extension) && PathExists(p, kPathAnyKind)) {
+            // A name the filter already takes ("scan.tif" under "*.tiff;*.tif")
+            // keeps its own extension.
+            const std::string& pattern = request.filters[result->filter_index].pattern;
+            if (!FilterMatchesName(pattern, FileNameOf(p)) && AppendDialogExtension(p, FilterExtension(pattern)) &&
+                PathExists(p, kPathAnyKind)) {
                 result->needs_replace_confirmation = true;
             }
         }

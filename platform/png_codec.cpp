@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/image_refusal.h"
 #include "platform/image_stream.h"
 
 namespace pirn {
@@ -21,11 +22,23 @@ constexpr u64 kDeflateMostExpansion = 1032;
 
 void SilentWarning(png_structp, png_const_charp) {}
 
-void FailingError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+constexpr char kShortRead[] = "short read";
+
+// libpng names what it found wrong; a read that ran out is the file cut
+// short, anything else damage it names (a chunk's CRC, a bad filter).
+void FailingError(png_structp png, png_const_charp message) {
+    if (message && std::strcmp(message, kShortRead) == 0)
+        RefuseImage(CutShortRefusal());
+    else
+        RefuseImage(std::string("The PNG data is damaged (") + (message ? message : "unknown") + ")");
+    png_longjmp(png, 1);
+}
+
+void FailingWriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void ReadFromStream(png_structp png, png_bytep data, size_t length) {
     auto* stream = static_cast<std::FILE*>(png_get_io_ptr(png));
-    if (!ReadExact(stream, data, length)) png_error(png, "short read");
+    if (!ReadExact(stream, data, length)) png_error(png, kShortRead);
 }
 
 void WriteToStream(png_structp png, png_bytep data, size_t length) {
@@ -88,7 +101,7 @@ private:
 class PngWriter {
 public:
     explicit PngWriter(std::FILE* stream) {
-        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailingError, SilentWarning);
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailingWriteError, SilentWarning);
         if (png_) info_ = png_create_info_struct(png_);
         if (png_ && info_) png_set_write_fn(png_, stream, WriteToStream, FlushStream);
     }
@@ -181,16 +194,20 @@ bool ReadPng(std::FILE* stream, PixelImage* image) {
     PngReader reader(stream);
     PngHeader header;
     if (!reader.ok() || !reader.ReadInfo(&header)) return false;
-    if (header.bit_depth != 8) return false;
+    if (header.bit_depth < 8) return RefuseImage(LowBitDepthRefusal(u32(header.bit_depth)));
+    if (header.bit_depth != 8) return RefuseImage(WideChannelRefusal(u32(header.bit_depth)));
     u32 format = FormatForColorType(header.color_type);
-    if (format == kFormatNone) return false;
+    if (format == kFormatNone) return RefuseImage(GreyWithAlphaRefusal());
 
     // Deflate expands at most 1032 to 1, and every row carries a filter
     // byte: a header promising more than the file can hold is refused
     // before a block of that size is taken.
     u64 stream_size = 0;
     const u64 filtered = u64(header.height) * (u64(header.width) * u64(BytesPerPixel(format)) + 1);
-    if (!StreamSize(stream, &stream_size) || filtered / kDeflateMostExpansion > stream_size) return false;
+    u64 bytes = 0;
+    if (!ImageByteSize(header.width, header.height, format, &bytes)) return RefuseImage(OverSizeRefusal());
+    if (!StreamSize(stream, &stream_size)) return false;
+    if (filtered / kDeflateMostExpansion > stream_size) return RefuseImage(CutShortRefusal());
 
     PixelImage decoded;
     // The size check (64-bit, capped) comes before any allocation.

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/image_refusal.h"
 #include "platform/image_stream.h"
+#include "platform/strings.h"
 
 namespace pirn {
 namespace {
@@ -119,6 +121,23 @@ TiffHandle OpenTiff(std::FILE* stream, const char* mode) {
     return TiffHandle(tif);
 }
 
+// The colour spaces and layouts the README names as refused.
+bool RefuseTiffLayout(u16 photometric, u16 samples) {
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+        return RefuseImage("TIFFs that store white as 0 are not read: save it with black as 0, or as a PNG");
+    case PHOTOMETRIC_MINISBLACK:
+        if (samples == 2) return RefuseImage(GreyWithAlphaRefusal());
+        return false;
+    case PHOTOMETRIC_SEPARATED: return RefuseImage("CMYK TIFFs are not read: save it as RGB");
+    case PHOTOMETRIC_YCBCR: return RefuseImage("YCbCr TIFFs are not read: save it as RGB");
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE: return false;
+    default:
+        return RefuseImage(FormatString("TIFFs in colour space %u are not read: save it as RGB", u32(photometric)));
+    }
+}
+
 }  // namespace
 
 bool ReadTiffHeader(std::FILE* stream) { return OpenTiff(stream, "rm") != nullptr; }
@@ -126,7 +145,7 @@ bool ReadTiffHeader(std::FILE* stream) { return OpenTiff(stream, "rm") != nullpt
 bool ReadTiff(std::FILE* stream, PixelImage* image) {
     TiffHandle tif = OpenTiff(stream, "rm");
     if (!tif) return false;
-    if (TIFFIsTiled(tif.get())) return false;
+    if (TIFFIsTiled(tif.get())) return RefuseImage("Tiled TIFFs are not read: save it in strips, or as a PNG");
 
     u32 width = 0, height = 0;
     u16 bits = 0, samples = 0, photometric = 0, planar = 0, sample_format = 0;
@@ -137,9 +156,15 @@ bool ReadTiff(std::FILE* stream, PixelImage* image) {
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLEFORMAT, &sample_format);
+    if (sample_format == SAMPLEFORMAT_IEEEFP)
+        return RefuseImage("Floating-point TIFF samples are not read: save it with 8-bit integer samples");
+    if (bits == 1 || bits == 2 || bits == 4) return RefuseImage(LowBitDepthRefusal(bits));
+    if (bits > 8 && sample_format == SAMPLEFORMAT_UINT) return RefuseImage(WideChannelRefusal(bits));
     if (bits != 8 || sample_format != SAMPLEFORMAT_UINT) return false;
     // Scanlines of separate planes hold one channel each: not our layout.
-    if (planar != PLANARCONFIG_CONTIG) return false;
+    if (planar != PLANARCONFIG_CONTIG)
+        return RefuseImage("TIFFs with one plane per channel are not read: save it with the channels side by side "
+                           "(contiguous), or as a PNG");
 
     u32 format;
     if (photometric == PHOTOMETRIC_MINISBLACK && samples == 1) {
@@ -151,7 +176,7 @@ bool ReadTiff(std::FILE* stream, PixelImage* image) {
     } else if (photometric == PHOTOMETRIC_PALETTE && samples == 1) {
         format = kFormatColorIndex;
     } else {
-        return false;
+        return RefuseTiffLayout(photometric, samples);
     }
 
     // A header promising more pixels than the bytes of its strips can hold
@@ -161,12 +186,16 @@ bool ReadTiff(std::FILE* stream, PixelImage* image) {
     u64 stream_size = 0;
     u16 compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
-    if (!TIFFIsCODECConfigured(compression)) return false;
+    if (!TIFFIsCODECConfigured(compression))
+        return RefuseImage(FormatString("This TIFF's compression (%u) is not one the installed libtiff decodes: "
+                                        "save it uncompressed, or with LZW or Deflate",
+                                        u32(compression)));
     u64 bytes = 0;
-    if (width == 0 || height == 0 || !ImageByteSize(width, height, format, &bytes)) return false;
+    if (width == 0 || height == 0) return false;
+    if (!ImageByteSize(width, height, format, &bytes)) return RefuseImage(OverSizeRefusal());
     if (!StreamSize(stream, &stream_size)) return false;
     const u64 present = StripBytesPresent(tif.get(), stream_size);
-    if (bytes / MostExpansion(compression) > present) return false;
+    if (bytes / MostExpansion(compression) > present) return RefuseImage(CutShortRefusal());
 
     PixelImage decoded;
     decoded.format = format;

@@ -1,6 +1,8 @@
 #include "ui/file_dialogs.h"
 
+#include "platform/char_map.h"
 #include "platform/file_system.h"
+#include "platform/image_refusal.h"
 #include "platform/pref_store.h"
 #include "platform/strings.h"
 #include "ui/message_box_window.h"
@@ -10,6 +12,7 @@ namespace pirn {
 namespace {
 
 constexpr char kUnreadableFile[] = "The selected file could not be read (inaccessable or invalid format).";
+constexpr char kRefusedFile[] = "The selected file could not be read. %s.";
 constexpr char kUnreadableFiles[] = "Some of the selected files could not be read (inaccessable or invalid format).";
 constexpr char kTargetFormatLabel[] = "Target Format:";
 
@@ -18,7 +21,7 @@ const std::vector<FileKindRow>& FileKindTable() {
         {kFileKindAny, "Save File As", "Open File", "Open Multiple Files", "Choose Folder",
          {{"All files", "*.*", kTypeUnknown}}, "", false},
         {kFileKindImage, "Save Image As", "Open Image", "Open Multiple Images", "Choose Image Folder",
-         {{"Bitmap Image", "*.bmp", kTypeBmp}, {"PNG Image", "*.png", kTypePng}, {"TIFF Image", "*.tiff", kTypeTiff}},
+         {{"Bitmap Image", "*.bmp", kTypeBmp}, {"PNG Image", "*.png", kTypePng}, {"TIFF Image", "*.tiff;*.tif", kTypeTiff}},
          "Image", true},
         {kFileKindModel, "Save Model As", "Open Model", "Open Multiple Models", "Choose Model Folder",
          {{"LightWave Object", "*.lwo", kTypeLwo}, {"3D Metafile", "*.3dmf", kType3dmf}}, "Model", true},
@@ -100,7 +103,8 @@ int ChooseOpenFile(const char* caption, ImageFile* file, u32 kind, FileDialogOpt
     RememberFolder(path, key.c_str());
     RememberFormat(*row, FileDialogUse::kOpen, format);
     if (!IdentifyAs(file, path, kind)) {
-        ShowErrorText(kUnreadableFile);
+        // A picture refused for a known reason says which and what to do.
+        ShowErrorText(file->refusal.empty() ? kUnreadableFile : FormatString(kRefusedFile, file->refusal.c_str()).c_str());
         return 0;
     }
     return 1;
@@ -121,12 +125,17 @@ int ChooseOpenFiles(const char* caption, std::vector<ImageFile>* files, u32 kind
     RememberFormat(*row, FileDialogUse::kOpen, format);
     files->clear();
     bool dropped = false;
+    std::string reasons;  // a line for each file refused for a known reason
     for (const std::string& path : paths) {
         ImageFile file;
-        if (IdentifyAs(&file, path, kind)) files->push_back(std::move(file));
-        else dropped = true;
+        if (IdentifyAs(&file, path, kind)) {
+            files->push_back(std::move(file));
+            continue;
+        }
+        dropped = true;
+        if (!file.refusal.empty()) reasons += "\n" + NamedRefusal(Utf8ToCharMap(PathFileName(path, false)), file.refusal);
     }
-    if (dropped) ShowErrorText(kUnreadableFiles);
+    if (dropped) ShowErrorText((kUnreadableFiles + reasons).c_str());
     return files->empty() ? 0 : 1;
 }
 

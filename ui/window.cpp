@@ -66,6 +66,40 @@ bool TearingDown() {
     return !root || WindowInternals::IsDetached(root);
 }
 
+// Whether the window may hold the keys: shown, and neither it nor a window
+// around it on its way out.
+bool CanTakeKeys(const Window* w) {
+    if (!w) return false;
+    for (const Window* p = w; p; p = p->GetParent())
+        if (p->IsDestroyed() || WindowInternals::IsDetached(p)) return false;
+    return w->IsShownOnScreen();
+}
+
+// The keys were left with nobody (their holder went: a box, or an editor
+// closed right after its box gave them back): the end of the focus chain of
+// the first layer that has a shown one takes them, else the front shown
+// window of the desktop. Typing and Control+S must never go nowhere until a
+// click; a chain that led into a closed window leads nowhere now, and a
+// hidden end (a menu) would take every key unseen.
+void HandOnTheKeys() {
+    FocusState& focus = GetFocusState();
+    const Window* root = GetLayerWindow(-1);
+    for (Window* layer = root ? root->GetFirstChild() : nullptr; layer; layer = layer->GetNextSibling()) {
+        Window* end = layer->GetFocusChild();
+        if (!end) continue;
+        while (end->GetFocusChild()) end = end->GetFocusChild();
+        if (!CanTakeKeys(end)) continue;
+        focus.focusWindow = end;
+        end->InvalidateFrame();
+        return;
+    }
+    // The front one that can hold them (a window may have nothing in it that
+    // takes the keys).
+    const Window* desktop = GetLayerWindow(0);
+    for (Window* w = desktop ? desktop->GetFirstChild() : nullptr; w && !focus.focusWindow; w = w->GetNextSibling())
+        if (CanTakeKeys(w)) ActivateWindow(w, kFocusByProgram);
+}
+
 }  // namespace
 
 void Window::UnlinkFromParent() {
@@ -131,18 +165,8 @@ Window::~Window() {
 
     while (firstChild_) delete firstChild_;
 
-    FocusState& focus = GetFocusState();
     Window* root = GetLayerWindow(-1);
-    if (!tearingDown && !focus.focusWindow) {
-        for (Window* layer = root->firstChild_; layer; layer = layer->nextSibling_) {
-            if (!layer->focusChild_) continue;
-            Window* end = layer->focusChild_;
-            while (end->focusChild_) end = end->focusChild_;
-            focus.focusWindow = end;
-            end->InvalidateFrame();
-            break;
-        }
-    }
+    if (!tearingDown && !GetFocusState().focusWindow) HandOnTheKeys();
 
     hasTitle_ = false;
     title_.clear();

@@ -98,8 +98,79 @@ DispatchGuard::~DispatchGuard() {
 
 // ---- posting ----
 
+namespace {
+
+bool PostedKeyHeld(u32 code) { return code < 160 && ((g_input.postedKeys[code / 32] >> (code % 32)) & 1u); }
+bool PostedButtonHeld(u32 button) { return button < 3 && ((g_input.postedButtons >> button) & 1u); }
+
+// Keeps the held keys and buttons as the queued records leave them.
+void NotePosted(const InputEvent& e) {
+    if (e.type == kEventKey && e.word[0] < 160) {
+        u32& word = g_input.postedKeys[e.word[0] / 32];
+        const u32 bit = 1u << (e.word[0] % 32);
+        word = e.word[1] ? (word | bit) : (word & ~bit);
+    } else if ((e.type == kEventButton || e.type == kEventDoubleClick) && e.word[4] < 3) {
+        const u32 bit = 1u << e.word[4];
+        g_input.postedButtons = e.word[5] ? (g_input.postedButtons | bit) : (g_input.postedButtons & ~bit);
+    }
+}
+
+// A pointer record folded into the queue's last record of its kind: a
+// motion into a motion (the latest position, or the summed steps of a
+// locked pointer), a wheel turn into a turn of the same wheel (from that
+// one's old position to the newest). Nothing is lost but the steps between.
+bool MergeIntoTail(const InputEvent& e, bool relative) {
+    if (g_input.queue.empty()) return false;
+    InputEvent& tail = g_input.queue.back();
+    if (tail.type != e.type) return false;
+    if (e.type == kEventMotion) {
+        if (relative != g_input.tailMotionRelative) return false;
+        if (relative) {
+            tail.word[0] = static_cast<u32>(static_cast<i32>(tail.word[0]) + static_cast<i32>(e.word[0]));
+            tail.word[1] = static_cast<u32>(static_cast<i32>(tail.word[1]) + static_cast<i32>(e.word[1]));
+        } else {
+            tail.word[0] = e.word[0];
+            tail.word[1] = e.word[1];
+        }
+        return true;
+    }
+    if (e.type == kEventWheel && (tail.word[3] & kWheelHorizontalBit) == (e.word[3] & kWheelHorizontalBit)) {
+        tail.word[5] = e.word[5];
+        return true;
+    }
+    return false;
+}
+
+// What still goes in past the cap: the release of a key or button the
+// queue holds down, one close request, and a motion after anything else
+// (motions merge otherwise, so at most one follows each kept record).
+// Presses, characters and wheel turns are dropped (the next turn that gets
+// in carries the wheel on from where the last one left it).
+bool KeptPastTheCap(const InputEvent& e) {
+    switch (e.type) {
+        case kEventKey: return !e.word[1] && PostedKeyHeld(e.word[0]);
+        case kEventButton: return !e.word[5] && PostedButtonHeld(e.word[4]);
+        case kEventClose: return g_input.queuedCloses == 0;
+        case kEventMotion: return true;
+        default: return false;
+    }
+}
+
+bool Enqueue(const InputEvent& e) {
+    const size_t queued = g_input.queue.size();
+    const bool relative = e.type == kEventMotion && g_input.pointerLocked;
+    if (queued >= InputState::kQueueGuard && MergeIntoTail(e, relative)) return true;
+    if (queued >= InputState::kQueueCap && !KeptPastTheCap(e)) return false;
+    g_input.queue.push_back(e);
+    NotePosted(e);
+    if (e.type == kEventMotion) g_input.tailMotionRelative = relative;
+    if (e.type == kEventClose) g_input.queuedCloses++;
+    return true;
+}
+
+}  // namespace
+
 bool PostEvent(u32 type, const InputEvent* payload) {
-    if (g_input.queue.size() >= InputState::kQueueLimit) return false;
     InputEvent e;
     e.type = type;
     if (payload) {
@@ -115,8 +186,7 @@ bool PostEvent(u32 type, const InputEvent* payload) {
         }
         for (int i = 0; i < words; i++) e.word[i] = payload->word[i];
     }
-    g_input.queue.push_back(e);
-    return true;
+    return Enqueue(e);
 }
 
 void HandleKeyInput(int code, int action) {
@@ -224,6 +294,7 @@ void DrainEventQueue() {
         // Copied out first: handlers may post (or drain) again.
         InputEvent e = g_input.queue.front();
         g_input.queue.pop_front();
+        if (e.type == kEventClose && g_input.queuedCloses > 0) g_input.queuedCloses--;
         bool deliver = true;
         switch (e.type) {
             case kEventKey: {

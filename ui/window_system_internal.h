@@ -49,9 +49,18 @@ struct InputState {
     // Everything one poll of the platform brings in, oldest first. It grows
     // as needed: a program slower than the typist (a long frame, a busy
     // machine) must not lose keys, nor a button's release after a stream of
-    // motions. The cap only guards memory against a runaway source.
-    static constexpr size_t kQueueLimit = 1u << 16;
+    // motions. Past the guard, pointer records merge into the one before
+    // them (the latest position, the summed wheel); past the cap, which
+    // only guards memory against a runaway source, presses and characters
+    // are dropped but a release of what is held never is, so no key or
+    // button stays held for a record that never came.
+    static constexpr size_t kQueueGuard = 1u << 16;
+    static constexpr size_t kQueueCap = 1u << 20;
     std::deque<InputEvent> queue;
+    bool tailMotionRelative = false;  // the last queued motion was a locked pointer's step
+    u32 postedKeys[5] = {};           // held as far as the queued records go, one bit per code
+    u32 postedButtons = 0;
+    u32 queuedCloses = 0;
     Point rawPointer;        // last position the platform reported
     u32 pointerLocked = 0;
     Point lockSavedPoint;

@@ -17,6 +17,7 @@
 #include "editors/ui/struct_editor.h"
 #include "editors/xml_attribute.h"
 #include "platform/os/os_beep.h"
+#include "platform/strings.h"
 #include "ui/check_box.h"
 #include "ui/text_filter.h"
 #include "ui/window_event.h"
@@ -24,6 +25,7 @@
 namespace pirn {
 
 const char kNoTagText[] = "<no tag>";
+const char kMissingTagText[] = "<missing '%s'>";
 const char kNoSequenceText[] = "<no sequence>";
 
 namespace {
@@ -94,32 +96,50 @@ StructTagComboBox::StructTagComboBox(Window* parent, std::shared_ptr<const TagCh
     SetWidth(WidthToShowText(choices_->widest));  // as wide as the filled list will make it
 }
 
-void StructTagComboBox::ShowTagId(u32 tag_id) {
-    if (filled_) {
-        TagEntry* tag = tag_id == kNoTagId ? nullptr : FindTag(choices_->group, tag_id);
-        ListItem* item = tag ? GetList()->FindItemByData(tag, nullptr) : nullptr;
-        SelectItem(item ? item : GetTopItem());
-        return;
-    }
+void* StructTagComboBox::MissingTagData() {
+    static char marker;
+    return &marker;
+}
+
+void StructTagComboBox::ListItems(TagEntry* only) {
     Clear();
-    TagEntry* tag = tag_id == kNoTagId ? nullptr : FindTag(choices_->group, tag_id);
     for (const auto& choice : choices_->tags) {
-        if (!tag || choice.second != tag_id) continue;
-        AddItem(tag, choice.first.c_str(), false);
-        break;
+        if (filled_) {
+            if (TagEntry* tag = FindTag(choices_->group, choice.second)) AddItem(tag, choice.first.c_str(), false);
+        } else if (only && choice.second == only->tag_id) {
+            AddItem(only, choice.first.c_str(), false);
+            break;
+        }
     }
-    SelectItem(AddItem(nullptr, kNoTagText, true));
-    if (ListItem* shown = GetList()->FindItemByData(tag, nullptr); shown && tag) SelectItem(shown);
+    if (missing_id_ != kNoTagId) {
+        const std::string text = FormatString(kMissingTagText, FourCCToText(missing_id_).c_str());
+        AddItem(MissingTagData(), text.c_str(), true);
+        const i32 wanted = WidthToShowText(GetTextWidth(text.c_str()));
+        if (GetWidth() < wanted) SetWidth(wanted);
+    }
+    AddItem(nullptr, kNoTagText, true);
+}
+
+void StructTagComboBox::ShowTagId(u32 tag_id) {
+    TagEntry* tag = tag_id == kNoTagId ? nullptr : FindTag(choices_->group, tag_id);
+    const bool missing = tag_id != kNoTagId && !tag;
+    // An id that names no available tag stays as stored (the record is
+    // written back as read) and is shown as what it is.
+    if (missing && tag_id != missing_id_) {
+        missing_id_ = tag_id;
+        if (filled_) ListItems(nullptr);
+    }
+    if (!filled_) ListItems(tag);
+    const void* shown = missing ? MissingTagData() : tag;
+    ListItem* item = shown ? GetList()->FindItemByData(shown, nullptr) : nullptr;
+    SelectItem(item ? item : GetTopItem());
 }
 
 void StructTagComboBox::FillChoices() {
     if (filled_) return;
     void* shown = GetSelectedData();
-    Clear();
-    for (const auto& choice : choices_->tags)
-        if (TagEntry* tag = FindTag(choices_->group, choice.second)) AddItem(tag, choice.first.c_str(), false);
-    AddItem(nullptr, kNoTagText, true);
     filled_ = true;
+    ListItems(nullptr);
     ListItem* item = shown ? GetList()->FindItemByData(shown, nullptr) : nullptr;
     SelectItem(item ? item : GetTopItem());
     FitDropdown(kDropdownRows, true);
@@ -279,9 +299,12 @@ void MemberChangeListener::OnComboPicked(intptr_t item, intptr_t data) {
     const StructScope& scope = editor_->GetScope();
     i64 value = 0;
     if (kind_ == Kind::TagCombo) {
+        const auto* box = static_cast<StructTagComboBox*>(widget_);
         const auto* tag = reinterpret_cast<const TagEntry*>(data);
         u32 id = kNoTagId;
-        if (tag) {
+        if (reinterpret_cast<void*>(data) == StructTagComboBox::MissingTagData()) {
+            id = box->GetMissingTagId();  // back to the id the record held
+        } else if (tag) {
             TagHeader header;
             GetTagHeader(tag, &header);
             id = header.tag_id;

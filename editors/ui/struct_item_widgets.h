@@ -64,18 +64,30 @@ public:
     const char* GetClassName() const override { return "StructTagComboBox"; }
     int HandleEvent(Window* target, u32 type, InputEvent& event) override;
 
-    // Shows the tag of the id ("<no tag>" for an id with no available tag).
+    // Shows the tag of the id: "<no tag>" for -1, and an id that names no
+    // available tag as an item of its own ("<missing 'abcd'>"), so the
+    // dangling reference the record keeps is what the modder sees.
     void ShowTagId(u32 tag_id);
     // Lists every tag (once).
     void FillChoices();
     bool IsFilled() const { return filled_; }
+    // The item data of the missing id's item; its id (-1 when there is none).
+    static void* MissingTagData();
+    u32 GetMissingTagId() const { return missing_id_; }
 
 private:
+    // Empties the list and lists every available tag once filled, else only
+    // `only` (when given); then the missing id's item, if any, and
+    // "<no tag>" before them.
+    void ListItems(TagEntry* only);
+
     std::shared_ptr<const TagChoiceList> choices_;
     bool filled_ = false;
+    u32 missing_id_ = 0xFFFFFFFFu;  // none
 };
 
 extern const char kNoTagText[];       // "<no tag>"
+extern const char kMissingTagText[];  // "<missing '%s'>", the id's four characters
 extern const char kNoSequenceText[];  // "<no sequence>"
 
 // One item per available tag of the group (data: the tag), sorted, then

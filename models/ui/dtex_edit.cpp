@@ -52,8 +52,9 @@ DtexTag* PromptForNewDtex(const std::string& name, DtexEdit** editor) {
 }
 
 // The new texture's pixels shown, then saved at once.
-DtexEdit* FinishNewTexture(DtexTag* dtex, DtexEdit* editor, const char* message) {
-    if (message) ShowDtexMessage(message);
+DtexEdit* FinishNewTexture(DtexTag* dtex, DtexEdit* editor, const char* message,
+                           const std::string& refusal = std::string()) {
+    if (message) ShowDtexMessage(message, refusal);
     if (!dtex || !editor) return nullptr;
     editor->TakeNewPixels();
     editor->SaveChanges();
@@ -62,7 +63,9 @@ DtexEdit* FinishNewTexture(DtexTag* dtex, DtexEdit* editor, const char* message)
 
 }  // namespace
 
-void ShowDtexMessage(const char* message) { ShowMessageBox("Error", message, "OK", nullptr); }
+void ShowDtexMessage(const char* message, const std::string& refusal) {
+    ShowMessageBox("Error", DtexMessageText(message, refusal).c_str(), "OK", nullptr);
+}
 
 DtexEdit::DtexEdit(TagEntry* tag) : TagEdit(tag) { AddFlags(kTakesFocus); }
 
@@ -217,8 +220,9 @@ void DtexEdit::Import() {
     ImageFile file;
     if (!ChooseOpenFile(kImportCaption, &file, kFileKindImage, nullptr)) return;
     DtexPicture picture;
-    if (const char* message = LoadDtexImageFile(file.path, &picture)) {
-        ShowDtexMessage(message);
+    std::string refusal;
+    if (const char* message = LoadDtexImageFile(file.path, &picture, &refusal)) {
+        ShowDtexMessage(message, refusal);
         return;
     }
     ApplyDtexPicture(dtex_, picture);
@@ -275,9 +279,11 @@ DtexEdit* NewDetailTextureFromImageFile() {
     if (!ChooseOpenFile(kImportCaption, &file, kFileKindImage, nullptr)) return nullptr;
     DtexEdit* editor = nullptr;
     const char* message = nullptr;
+    std::string refusal;
     DtexTag* dtex = NewDtexFromImageFile(
-        file.path, [&editor](const std::string& name) { return PromptForNewDtex(name, &editor); }, &message);
-    return FinishNewTexture(dtex, editor, message);
+        file.path, [&editor](const std::string& name) { return PromptForNewDtex(name, &editor); }, &message,
+        &refusal);
+    return FinishNewTexture(dtex, editor, message, refusal);
 }
 
 DtexEdit* NewDetailTextureFromClipboard() {

@@ -87,7 +87,9 @@ private:
 };
 
 // Every message of the editor and its commands is an "Error" box with "OK".
-void ShowDtexMessage(const char* message);
+// An "Error" box with the message, and the reason a file was refused after
+// it when there is one.
+void ShowDtexMessage(const char* message, const std::string& refusal = std::string());
 
 // The root menu's commands: a new 'dtex' tag named by the user (proposed:
 // the image file's name) in a new editor, saved at once. The new editor,

@@ -204,7 +204,10 @@ void MeshEdit::ImportDetail(bool triangles) {
                         nullptr))
         return;
     if (!LoadImageFile(&file)) {
-        ShowOk(msg::kErrorCaption, msg::kReadFailed);
+        // "Unable to read the file", and why when the reason is known.
+        const std::string text =
+            file.refusal.empty() ? std::string(msg::kReadFailed) : std::string(msg::kReadFailed) + ": " + file.refusal + ".";
+        ShowOk(msg::kErrorCaption, text.c_str());
         return;
     }
     const std::string refusal = CheckDetailImage(data_, file.image, triangles);

@@ -58,6 +58,7 @@ TEST(ImageConversion, ConvertedNamesLoseTheExtensionsOfBothTypes) {
         {"art/a.bmp.png.bmp", kTypeBmp, kTypePng, false, "art/a.png"},
         {"art/a.jpg.png", kTypePng, kTypeBmp, false, "art/a.jpg.bmp"},  // other types stay
         {"art/a.tiff.png", kTypePng, kTypeBmp, false, "art/a.tiff.bmp"},
+        {"art/scan.TIF", kTypeTiff, kTypePng, false, "art/scan.png"},  // the short form is the type's too
         {"art/a", kTypeBmp, kTypePng, false, "art/a.png"},
         {"art.png/a", kTypeBmp, kTypePng, false, "art.png/a.png"},  // never the folders
         {"art/.png", kTypePng, kTypeBmp, false, "art/.png.bmp"},    // never the whole name
@@ -139,6 +140,23 @@ TEST_F(ImageConversionWalk, NamesDifferingOnlyInCaseAreOneFile) {
     EXPECT_FALSE(Exists(At("f.png")));
     EXPECT_FALSE(Exists(At("g.png")));
     EXPECT_EQ(Load(At("F.png")).pixels, first.pixels);
+}
+
+// Pictures of a kind that is refused are named with the reason, whether it
+// shows in the header (a BMP of the 124-byte header) or in the pixels (a
+// 16-bit PNG); files that are no pictures are still passed over.
+TEST_F(ImageConversionWalk, PicturesOfARefusedKindAreNamedWithTheReason) {
+    const std::string suite = pirn_test::SourceDir() + "/tests/data/pngsuite/";
+    WriteAll(At("deep.png"), ReadAll(suite + "png/basn0g16.png"));
+    WriteAll(At("v5.bmp"), ReadAll(suite + "bmp/basn2c08.bmp"));
+    WriteAll(At("notes.txt"), "not a picture");
+    const ImageConversionResult result = Convert(kTypeBmp, kConvertFull);
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_EQ(result.not_written,
+              (std::vector<std::string>{
+                  At("deep.png") + ": 16-bit channels are not read: save it with 8 bits per channel.",
+                  At("v5.bmp") + ": BMPs with the 124-byte header are not read: save it as a 24-bit BMP without "
+                                 "colour-space header, or as a PNG."}));
 }
 
 TEST_F(ImageConversionWalk, AlphaOnlyModeKeepsTheAlphaOfPicturesThatHaveOne) {

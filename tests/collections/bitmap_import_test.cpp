@@ -65,6 +65,9 @@ TEST(ImportChecks, EachFileProblemHasItsMessage) {
     const std::string widest = WritePaletted(dir, "widest", std::vector<u8>(32767, 2), 0);
     const std::string wide = WritePaletted(dir, "wide", std::vector<u8>(32768, 2), 0);
     const std::string tall = WriteGrey(dir, "tall", 1, 32768, std::vector<u8>(32768, 9));
+    const char* const kV5Bmp =
+        "'basn2c08.bmp': BMPs with the 124-byte header are not read: save it as a 24-bit BMP without colour-space "
+        "header, or as a PNG.";
     const struct {
         std::string path;
         bool paletted_ok, greyscale_ok;
@@ -79,12 +82,25 @@ TEST(ImportChecks, EachFileProblemHasItsMessage) {
          "'notes.png': The file is not of the right format."},
         {dir.file("missing.png"), false, false, "'missing.png': The file is not of the right format.",
          "'missing.png': The file is not of the right format."},
-        {dir.file("cut.png"), false, false, "'cut.png': An error occurred while reading the image data.",
-         "'cut.png': An error occurred while reading the image data."},
+        // Refused for a known reason: the box names it and what to do.
+        {dir.file("cut.png"), false, false, "'cut.png': The file is cut short: it holds less than its header promises.",
+         "'cut.png': The file is cut short: it holds less than its header promises."},
+        // Found while identifying: a BMP of the header most programs write today.
+        {pirn_test::SourceDir() + "/tests/data/pngsuite/bmp/basn2c08.bmp", false, false, kV5Bmp, kV5Bmp},
+        {SuitePng("basn0g01"), false, false, "'basn0g01.png': 1-bit images are not read: save it as an 8-bit PNG.",
+         "'basn0g01.png': 1-bit images are not read: save it as an 8-bit PNG."},
+        {SuitePng("basn3p04"), false, false, "'basn3p04.png': 4-bit images are not read: save it as an 8-bit PNG.",
+         "'basn3p04.png': 4-bit images are not read: save it as an 8-bit PNG."},
+        {SuitePng("basn0g16"), false, false,
+         "'basn0g16.png': 16-bit channels are not read: save it with 8 bits per channel.",
+         "'basn0g16.png': 16-bit channels are not read: save it with 8 bits per channel."},
+        {SuitePng("basn4a08"), false, false,
+         "'basn4a08.png': Grey with alpha is not read: save it as RGBA, or as grey without alpha.",
+         "'basn4a08.png': Grey with alpha is not read: save it as RGBA, or as grey without alpha."},
         {dir.file("header.png"), false, false, "'header.png': The file is not of the right format.",
          "'header.png': The file is not of the right format."},
-        {dir.file("palette.png"), false, false, "'palette.png': An error occurred while reading the image data.",
-         "'palette.png': An error occurred while reading the image data."},
+        {dir.file("palette.png"), false, false, "'palette.png': The PNG data is damaged (PLTE: CRC error).",
+         "'palette.png': The PNG data is damaged (PLTE: CRC error)."},
         {widest, true, false, "", "'widest.png': The image is not 8-bit greyscale."},
         {wide, false, false, "'wide.png': The image is larger than 32767 pixels on a side.",
          "'wide.png': The image is not 8-bit greyscale."},

@@ -323,6 +323,14 @@ TEST_F(CollectionBuilderTest, BadSequencesAreSkippedWithTheirLine) {
              pirn_test::WriteAll(root() + f + "/f 004.png", std::string("not a picture"));
          },
          "ERROR: the color bitmap file '%sf 004.png' could not be loaded.\n"},
+        {"colour file of a refused kind",
+         [&](const std::string& f) {
+             WriteFrames(f, 3);
+             pirn_test::WriteAll(root() + f + "/f 004.png",
+                                 pirn_test::ReadAll(pirn_test::SourceDir() + "/tests/data/pngsuite/png/basn2c16.png"));
+         },
+         "ERROR: the color bitmap file '%sf 004.png' could not be loaded: 16-bit channels are not read: save it with "
+         "8 bits per channel.\n"},
         {"alpha file",
          [&](const std::string& f) {
              WriteFrames(f + "/bitmaps", 4);

@@ -284,8 +284,8 @@ TEST_F(UpResBuilderTest, InstancesTakeRecordsOfTheirBitmapFromOtherSequences) {
 }
 
 TEST_F(UpResBuilderTest, FilesThatCannotServeAreNamed) {
-    CollectionSequence* s = Sequence("s", 6, 1);
-    for (u32 v = 0; v < 6; ++v) Show(s, 0, v, Bitmap("b", 4, 4), 0, 0);
+    CollectionSequence* s = Sequence("s", 8, 1);
+    for (u32 v = 0; v < 8; ++v) Show(s, 0, v, Bitmap("b", 4, 4), 0, 0);
     const PixelImage frame = HighResFrame(8, 8, 0, 0, 8, 8, 1);
     WriteHigh("s/0.png", frame);
     // Grey.
@@ -305,6 +305,11 @@ TEST_F(UpResBuilderTest, FilesThatCannotServeAreNamed) {
     pirn_test::WriteAll(settings.folder + "/s/4.alpha.x.png", Png(AlphaOf(frame)));
     // Nothing drawn.
     WriteHigh("s/5.png", Frame(8, 8, 0, 0, 0, 0, Rgba{1, 2, 3, 0}));
+    // Of a kind that is refused, as the file and as its mask.
+    const std::string suite = pirn_test::SourceDir() + "/tests/data/pngsuite/";
+    pirn_test::WriteAll(settings.folder + "/s/6.png", pirn_test::ReadAll(suite + "png/basn2c16.png"));
+    pirn_test::WriteAll(settings.folder + "/s/7.bmp", Bmp24(frame));
+    pirn_test::WriteAll(settings.folder + "/s/7.alpha.bmp", pirn_test::ReadAll(suite + "bmp/basn0g08.bmp"));
     ASSERT_EQ(Run(), 1) << Topic();
     const std::string folder = settings.folder + "/s/";
     for (const std::string& line :
@@ -312,9 +317,14 @@ TEST_F(UpResBuilderTest, FilesThatCannotServeAreNamed) {
           "ERROR: the alpha bitmap file '" + folder + "2.alpha.bmp' had different dimensions than its color "
                                                       "counterpart, '" + folder + "2.bmp'.\n",
           "ERROR: could not create UpRes bitmap instance for '" + folder + "3.bmp' (bad format?)\n",
-          "ERROR: bitmap '" + folder + "5.png' is empty after cropping (missing alpha channel?)\n"})
+          "ERROR: bitmap '" + folder + "5.png' is empty after cropping (missing alpha channel?)\n",
+          "ERROR: the high-resolution file '" + folder +
+              "6.png' could not be loaded: 16-bit channels are not read: save it with 8 bits per channel.\n",
+          "ERROR: the alpha bitmap file '" + folder +
+              "7.alpha.bmp' could not be loaded: BMPs with the 124-byte header are not read: save it as a 24-bit BMP "
+              "without colour-space header, or as a PNG.\n"})
         EXPECT_TRUE(Logged(line, 2)) << line << Topic();
-    for (u32 v : {1u, 2u, 3u, 5u}) EXPECT_FALSE(s->frames[0].instances[v].flags & kInstanceHasAlternate) << v;
+    for (u32 v : {1u, 2u, 3u, 5u, 6u, 7u}) EXPECT_FALSE(s->frames[0].instances[v].flags & kInstanceHasAlternate) << v;
     ASSERT_TRUE(s->frames[0].instances[4].flags & kInstanceHasAlternate);
     const CollectionBitmap* from_palette = s->frames[0].instances[4].alternate.bitmap;
     EXPECT_EQ(from_palette->pixels[0], 200);  // palette entry 1 of the top row

@@ -673,6 +673,121 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     EXPECT_NE(PrefLine("WindowSpyPlacement"), "");
 }
 
+// Past the first "Save?": with two and three changed editors, Close All
+// Windows and quitting answered Discard or Save and then Cancel leave the
+// keys with the window in front, so typing reaches it and Control+S saves
+// it (not nothing, while the user believes it saved). Each editor is opened
+// from the browser (brought back with the Window menu) and changed; the
+// Window menu then puts the windows in the order the boxes should ask.
+TEST_F(RootMenuE2eTest, AfterTheBoxesOfCloseAllAndQuitTheFrontWindowHasTheKeys) {
+    const std::string local = Local("Text/Local Text");
+    const std::string welcome = Local("Text/Welcome Text");
+    const std::string alpha = Local("Text/Text Alpha");
+    const std::vector<uint8_t> localSaved = ReadAll(local);
+    ASSERT_FALSE(localSaved.empty());
+    const std::string window = StartProgram();
+    ASSERT_FALSE(window.empty());
+
+    // Brings a window to the front through the Window menu (its entries
+    // list the windows front first, after "Close All Windows").
+    const auto raise = [&](const std::string& title) {
+        const std::vector<std::string> entries = WindowMenuEntries(window);
+        const auto at = std::find(entries.begin(), entries.end(), title);
+        ASSERT_NE(at, entries.end()) << title << " is not listed: " << ::testing::PrintToString(entries);
+        Choose(window, kWindow, int(at - entries.begin()));
+        ASSERT_TRUE(WaitForFront(title));
+    };
+    // Opens a text tag from the browser and types into it.
+    const auto openChanged = [&](const std::string& name, const std::string& typed) {
+        raise(kBrowserTitle);
+        ASSERT_TRUE(FindTag(window, "Text", name));
+        ASSERT_TRUE(Keys(window, {"Return"}));
+        ASSERT_EQ(WaitForFocusIn(name).focusWindow, name);
+        ASSERT_TRUE(Type(window, typed));
+        ASSERT_TRUE(WaitForTitle(name + "*", true));
+    };
+    // Types into the front window, which must hold the keys, and saves it
+    // with Control+S; the tag file then holds what was typed after what was
+    // typed before (the caret stayed behind it).
+    const auto typeAndSave = [&](const std::string& name, const std::string& before, const std::string& typed,
+                                 const std::string& file) {
+        ASSERT_EQ(WaitForFocusIn(name + "*").focusWindow, name + "*") << "the keys are with nobody";
+        ASSERT_TRUE(Type(window, typed));
+        ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+        ASSERT_TRUE(WaitForTitle(name, true)) << "Control+S saved nothing";
+        EXPECT_TRUE(Has(ReadAll(file), before + typed)) << file;
+    };
+    enum Answer { kSave, kDiscard, kCancel };
+    const auto answerSave = [&](Answer answer) {
+        ASSERT_TRUE(WaitForMessage("Save?")) << "no \"Save?\" box";
+        const std::vector<std::vector<std::string>> keys = {{"space"}, {"Tab", "space"}, {"Tab", "Tab", "space"}};
+        ASSERT_TRUE(Keys(window, keys[answer]));
+    };
+
+    // Two changed editors before the browser; Close All Windows, Discard at
+    // the first box, Cancel at the second: the second editor keeps the keys.
+    openChanged("Local Text", "Q1");
+    openChanged("Welcome Text", "Q2");
+    raise("Local Text*");
+    Choose(window, kWindow, 0);
+    answerSave(kDiscard);
+    ASSERT_TRUE(WaitForEditor("Local Text", false));
+    answerSave(kCancel);
+    ASSERT_TRUE(WaitForBox(false));
+    Shot(window, "menu-close-all-discard-cancel");
+    typeAndSave("Welcome Text", "Q2", "Q3", welcome);
+    EXPECT_EQ(ReadAll(local), localSaved) << "discarded, yet written";
+
+    // The quit path: Alt+F4, "Quit", Discard at the first box, Cancel at
+    // the second.
+    openChanged("Local Text", "Q4");
+    raise("Welcome Text");
+    ASSERT_TRUE(Type(window, "Q5"));
+    ASSERT_TRUE(WaitForTitle("Welcome Text*", true));
+    ASSERT_TRUE(Keys(window, {"alt+F4"}));
+    ASSERT_TRUE(WaitForMessage(kQuitBoxTitle)) << "no quit confirmation";
+    ASSERT_TRUE(Keys(window, {"Return"}));
+    answerSave(kDiscard);
+    ASSERT_TRUE(WaitForEditor("Welcome Text", false));
+    answerSave(kCancel);
+    ASSERT_TRUE(WaitForBox(false));
+    typeAndSave("Local Text", "Q4", "Q6", local);
+    EXPECT_FALSE(Has(ReadAll(welcome), "Q5")) << "discarded, yet written";
+
+    // Three changed editors: Save at the first box, Cancel at the second;
+    // Control+S then saves the one in front, not nothing.
+    openChanged("Welcome Text", "Q7");
+    openChanged("Text Alpha", "Q8");
+    raise("Local Text");
+    ASSERT_TRUE(Type(window, "Q9"));
+    raise("Text Alpha*");
+    raise("Welcome Text*");  // front to back: Welcome, Alpha, Local, the browser
+    Choose(window, kWindow, 0);
+    answerSave(kSave);
+    ASSERT_TRUE(WaitForEditor("Welcome Text", false));
+    EXPECT_TRUE(Has(ReadAll(welcome), "Q7"));
+    answerSave(kCancel);
+    ASSERT_TRUE(WaitForBox(false));
+    typeAndSave("Text Alpha", "Q8", "QA", alpha);
+
+    // Discard at both boxes: only the browser is left, and it has the keys.
+    raise("Text Alpha");
+    ASSERT_TRUE(Type(window, "QB"));
+    ASSERT_TRUE(WaitForTitle("Text Alpha*", true));
+    Choose(window, kWindow, 0);
+    answerSave(kDiscard);
+    // (An editor has gone once the next box is up: it goes as its box ends.)
+    ASSERT_TRUE(WaitForEditor("Text Alpha", false));
+    answerSave(kDiscard);
+    ASSERT_TRUE(WaitForBox(false));
+    ASSERT_TRUE(WaitForEditor("Local Text", false));
+    EXPECT_EQ(WaitForFocusIn(kBrowserTitle).focusWindow, kBrowserTitle) << "the keys are with nobody";
+    EXPECT_TRUE(Find(window, "Night")) << "typing does not reach the browser";
+    EXPECT_FALSE(Has(ReadAll(alpha), "QB"));
+    EXPECT_FALSE(Has(ReadAll(local), "Q9"));
+    Quit(window);
+}
+
 TEST_F(RootMenuE2eTest, ChooseZarnFolderIsRefusedWhileATagIsOpen) {
     const std::string other = dir_.file("Other Game");
     std::string error;

@@ -312,7 +312,7 @@ TEST_F(StructEditorTest, OpeningTabbingThroughAndClosingWithoutEditsChangesNoByt
     const std::vector<u8> read = WithPaddingZeroed(data);
     EXPECT_EQ(Record(e), read);
     EXPECT_EQ(Text(Field(e, "strength")), "invalid ???");
-    EXPECT_EQ(Text(Combo(e, "collection")), pirn::kNoTagText);
+    EXPECT_EQ(Text(Combo(e, "collection")), "<missing 'z001'>");
     EXPECT_EQ(Text(Combo(e, "mode")), "9");  // no entry names it: shown as the number
     // Round the whole tab ring once: every field gains and loses the focus.
     pirn::Window* start = e->GetOkButton();
@@ -436,6 +436,56 @@ TEST_F(StructEditorTest, TagListsOfAFormAreListedOnceAndFilledWhenOpened) {
     EXPECT_EQ(Text(box), "Dust");
     EXPECT_EQ(box->GetWidth(), width);  // sized for every name from the start
     EXPECT_EQ(e->GetTagChoices(kCollection), e->GetTagChoices(kCollection));
+}
+
+// A stored id that names no available tag is kept as it is and shown as
+// what it is, not as "<no tag>" (which stays for -1): the modder sees the
+// dangling reference, saving writes it back, another choice replaces it and
+// the missing item takes it back.
+TEST_F(StructEditorTest, AMissingTagIdIsShownAsItselfKeptOnSaveAndReplacedByAChoice) {
+    AddWorld();
+    std::vector<u8> data = GrammarWindRecord();
+    data[4] = 'z';  // collection 'z001': no such tag
+    for (bool filled_first : {false, true}) {
+        SCOPED_TRACE(filled_first ? "the list filled before" : "the list filled when picked");
+        TagStructEdit* tag_editor = OpenWind(data);
+        ASSERT_NE(tag_editor, nullptr);
+        StructEditor* e = tag_editor->GetStructEditor();
+        auto* box = dynamic_cast<pirn::StructTagComboBox*>(Combo(e, "collection"));
+        ASSERT_NE(box, nullptr);
+        auto rows = [&] {
+            std::vector<std::string> texts;
+            for (pirn::ListItem* i = box->GetList()->GetFirstItem(); i; i = i->next) texts.push_back(i->text);
+            return texts;
+        };
+        if (filled_first) box->FillChoices();
+        EXPECT_EQ(Text(box), "<missing 'z001'>");
+        EXPECT_GE(box->GetWidth(), box->WidthToShowText(box->GetTextWidth("<missing 'z001'>")));
+        box->FillChoices();
+        EXPECT_EQ(rows(), (std::vector<std::string>{pirn::kNoTagText, "<missing 'z001'>", "Dust", "Snow"}));
+        EXPECT_EQ(Text(box), "<missing 'z001'>");
+
+        // Saved untouched, the id stays.
+        tag_editor->SaveChanges();
+        const std::vector<u8> saved = LocalData(kWind, "Gale");
+        ASSERT_GE(saved.size(), 8u);
+        EXPECT_EQ(std::vector<u8>(saved.begin() + 4, saved.begin() + 8), (std::vector<u8>{'z', '0', '0', '1'}));
+
+        auto collection = [&] {
+            const std::vector<u8> r = Record(e);
+            return std::vector<u8>(r.begin() + 4, r.begin() + 8);
+        };
+        Pick(box, "Snow");
+        EXPECT_EQ(collection(), (std::vector<u8>{'f', '0', '0', '2'}));
+        EXPECT_TRUE(tag_editor->IsModified());
+        Pick(box, "<missing 'z001'>");
+        EXPECT_EQ(collection(), (std::vector<u8>{'z', '0', '0', '1'}));
+        Pick(box, pirn::kNoTagText);
+        EXPECT_EQ(collection(), (std::vector<u8>{0xFF, 0xFF, 0xFF, 0xFF}));
+        tag_editor->SaveChanges();
+        tag_editor->Close(1);
+        IdleFrame();
+    }
 }
 
 TEST_F(StructEditorTest, ATagDeletedWhileTheFormIsOpenIsNoLongerOffered) {

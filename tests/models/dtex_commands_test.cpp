@@ -78,6 +78,17 @@ TEST(DtexCommands, ImportsOnlyRgbPowerOfTwoImages) {
         pirn::DtexPicture picture;
         EXPECT_EQ(pirn::LoadDtexImageFile(dir.file(c.file), &picture), c.expected) << c.file;
     }
+    // A picture of a refused kind: the message says why.
+    pirn_test::WriteAll(dir.file("deep.png"),
+                        pirn_test::ReadAll(pirn_test::SourceDir() + "/tests/data/pngsuite/png/basn2c16.png"));
+    std::string refusal;
+    pirn::DtexPicture refused;
+    EXPECT_EQ(pirn::LoadDtexImageFile(dir.file("deep.png"), &refused, &refusal), pirn::kDtexMessageLoadFailed);
+    EXPECT_EQ(pirn::DtexMessageText(pirn::kDtexMessageLoadFailed, refusal),
+              "Failed to load image data. 16-bit channels are not read: save it with 8 bits per channel.");
+    refusal.clear();
+    EXPECT_EQ(pirn::LoadDtexImageFile(dir.file("junk.png"), &refused, &refusal), pirn::kDtexMessageLoadFailed);
+    EXPECT_EQ(pirn::DtexMessageText(pirn::kDtexMessageLoadFailed, refusal), "Failed to load image data.");
     pirn::DtexPicture picture;
     ASSERT_EQ(pirn::LoadDtexImageFile(dir.file("good.png"), &picture), nullptr);
     EXPECT_EQ(picture.width, 32u);

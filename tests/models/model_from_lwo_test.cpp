@@ -184,14 +184,14 @@ TEST(LwoObjectToModel, PolygonsBecomeFansAndPointsAndLinesAreLeftOut) {
         LwoConversionNotes notes;
     } cases[] = {
         {"triangle", {{face, {0, 1, 2}}}, {{0, 1, 2}}, {}},
-        {"quad", {{face, {0, 1, 2, 3}}}, {{0, 1, 2}, {0, 2, 3}}, {1, 0, 0, 0, {}}},
-        {"pentagon-like fan", {{face, {3, 0, 1, 2, 3}}}, {{3, 0, 1}, {3, 1, 2}, {3, 2, 3}}, {1, 0, 0, 0, {}}},
-        {"concave quad", {{face, {4, 5, 6, 7}}}, {{4, 5, 6}, {4, 6, 7}}, {1, 1, 0, 0, {}}},
-        {"subdivision patch", {{LwoId("PTCH"), {0, 1, 2, 3}}}, {{0, 1, 2}, {0, 2, 3}}, {1, 0, 0, 0, {}}},
+        {"quad", {{face, {0, 1, 2, 3}}}, {{0, 1, 2}, {0, 2, 3}}, {1, 0, 0, 0, {}, {}}},
+        {"pentagon-like fan", {{face, {3, 0, 1, 2, 3}}}, {{3, 0, 1}, {3, 1, 2}, {3, 2, 3}}, {1, 0, 0, 0, {}, {}}},
+        {"concave quad", {{face, {4, 5, 6, 7}}}, {{4, 5, 6}, {4, 6, 7}}, {1, 1, 0, 0, {}, {}}},
+        {"subdivision patch", {{LwoId("PTCH"), {0, 1, 2, 3}}}, {{0, 1, 2}, {0, 2, 3}}, {1, 0, 0, 0, {}, {}}},
         {"point, line and empty polygon", {{face, {0}}, {face, {0, 1}}, {face, {}}, {face, {0, 1, 2}}},
-         {{0, 1, 2}}, {0, 0, 3, 0, {}}},
+         {{0, 1, 2}}, {0, 0, 3, 0, {}, {}}},
         {"curve, bone and metaball",
-         {{LwoId("CURV"), {0, 1, 2, 3}}, {LwoId("BONE"), {0, 1}}, {LwoId("MBAL"), {2}}}, {}, {0, 0, 0, 3, {}}},
+         {{LwoId("CURV"), {0, 1, 2, 3}}, {LwoId("BONE"), {0, 1}}, {LwoId("MBAL"), {2}}}, {}, {0, 0, 0, 3, {}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,6 +344,25 @@ TEST_F(LwoImageFolder, ImagesOfEveryProjectionAreLoaded) {
     LwoConversionNotes notes;
     ASSERT_NE(Convert(kLwoProjectionUv, &notes), nullptr);
     EXPECT_TRUE(notes.projected_images.empty());
+}
+
+// An image that is there but of a refused kind is noted with the reason
+// (the import logs it); one that is missing is not.
+TEST_F(LwoImageFolder, AnImageOfARefusedKindIsNotedWithTheReason) {
+    pirn_test::WriteAll(dir_.file("maps/skin.png"),
+                        pirn_test::ReadAll(pirn_test::SourceDir() + "/tests/data/pngsuite/png/basn0g01.png"));
+    LwoConversionNotes notes;
+    auto model = Convert(kLwoProjectionUv, &notes);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->textures[0].colour.pixels.empty());
+    ASSERT_EQ(notes.refused_images.size(), 1u);
+    EXPECT_EQ(notes.refused_images[0].first, "skin.png");
+    EXPECT_EQ(notes.refused_images[0].second, "1-bit images are not read: save it as an 8-bit PNG");
+
+    ::remove(dir_.file("maps/skin.png").c_str());
+    LwoConversionNotes missing;
+    ASSERT_NE(Convert(kLwoProjectionUv, &missing), nullptr);
+    EXPECT_TRUE(missing.refused_images.empty());
 }
 
 }  // namespace

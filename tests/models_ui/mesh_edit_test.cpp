@@ -471,17 +471,24 @@ TEST_F(MeshEditTest, DetailImagesGoOutAndComeBackThroughTheFileDialogs) {
     pirn::SetImagePixels(&rgb, 256, 256, pirn::kFormatRgb, nullptr);
     ASSERT_TRUE(pirn::EncodeImageBytes(pirn::kTypePng, rgb, &bytes));
     WriteAll(dir_.path() + "/rgb.png", bytes);
+    // And a picture of a kind that is not read at all: the reason follows.
+    WriteAll(dir_.path() + "/deep.png", ReadAll(pirn_test::SourceDir() + "/tests/data/pngsuite/png/basn0g16.png"));
     asked_.clear();
+    Answer(0);
     Answer(0);
     Answer(0);
     headless::QueueFileDialogAnswer({dir_.path() + "/wide.png"});
     editor->RunCommand(MeshEdit::kImportTriangleCommand);
     headless::QueueFileDialogAnswer({dir_.path() + "/rgb.png"});
     editor->RunCommand(MeshEdit::kImportTriangleCommand);
-    ASSERT_EQ(asked_.size(), 2u);
+    headless::QueueFileDialogAnswer({dir_.path() + "/deep.png"});
+    editor->RunCommand(MeshEdit::kImportTriangleCommand);
+    ASSERT_EQ(asked_.size(), 3u);
     EXPECT_EQ(asked_[0].caption, "Error");
     EXPECT_EQ(asked_[0].text, "Image dimensions (257,256) do not match expected dimensions (256,256)");
     EXPECT_EQ(asked_[1].text, "Image must be 8-bit paletted or greyscale.");
+    EXPECT_EQ(asked_[2].text,
+              "Unable to read the file: 16-bit channels are not read: save it with 8 bits per channel.");
 }
 
 TEST_F(MeshEditTest, ASizeConflictIsReportedWhenTheEditorOpens) {

@@ -2,6 +2,7 @@
 // that the reader and writer are not only checked against each other.
 
 #include "platform/bmp_codec.h"
+#include "platform/image_refusal.h"
 #include "platform/scratch_stream.h"
 
 #include <gtest/gtest.h>
@@ -131,47 +132,65 @@ TEST(BmpCodecTest, ThirtyTwoBitRowsStartAtTheDataOffsetPastAGap) {
     EXPECT_EQ(image.palette[7 * 3], 77);
 }
 
+// Every refusal for a kind the README names says so, with what to do; damage
+// without a name leaves the reason empty.
 TEST(BmpCodecTest, BadHeadersAndOffsetsAreRefused) {
     struct Case {
         const char* what;
         BmpFields fields;
         u32 palette_records;
         size_t row_bytes;
+        const char* reason;
     };
     auto with = [](auto change) {
         BmpFields f;
         change(f);
         return f;
     };
+    const char* const kColourSpace =
+        " are not read: save it as a 24-bit BMP without colour-space header, or as a PNG";
+    const std::string v4 = std::string("BMPs with the 108-byte header") + kColourSpace;
+    const std::string v5 = std::string("BMPs with the 124-byte header") + kColourSpace;
+    const std::string os2 = std::string("OS/2 BMPs (a 12-byte header)") + kColourSpace;
+    const std::string masks = std::string("BMPs with bit-field masks") + kColourSpace;
+    const char* const kTooWide = "BMPs more than 32767 pixels wide or high are not read: save it as a PNG";
+    const char* const kCut = "The file is cut short: it holds less than its header promises";
     const Case cases[] = {
-        {"v4 header", with([](BmpFields& f) { f.header_size = 108; }), 0, 4},
-        {"v5 header", with([](BmpFields& f) { f.header_size = 124; }), 0, 4},
-        {"width 0", with([](BmpFields& f) { f.width = 0; }), 0, 4},
-        {"negative width", with([](BmpFields& f) { f.width = -1; }), 0, 4},
-        {"width 32768", with([](BmpFields& f) { f.width = 32768; }), 0, 4},
-        {"height 0", with([](BmpFields& f) { f.height = 0; }), 0, 4},
-        {"height -32768", with([](BmpFields& f) { f.height = -32768; }), 0, 4},
-        {"two planes", with([](BmpFields& f) { f.planes = 2; }), 0, 4},
-        {"RLE", with([](BmpFields& f) { f.compression = 1; }), 0, 4},
-        {"16 bits", with([](BmpFields& f) { f.bits = 16; }), 0, 4},
-        {"4 bits", with([](BmpFields& f) { f.bits = 4; }), 0, 4},
-        {"24 bits with a palette count", with([](BmpFields& f) { f.colors_used = 1; }), 0, 4},
-        {"257 colours", with([](BmpFields& f) { f.bits = 8; f.colors_used = 257; }), 257, 4},
+        {"v4 header", with([](BmpFields& f) { f.header_size = 108; }), 0, 4, v4.c_str()},
+        {"v5 header", with([](BmpFields& f) { f.header_size = 124; }), 0, 4, v5.c_str()},
+        {"OS/2 header", with([](BmpFields& f) { f.header_size = 12; }), 0, 4, os2.c_str()},
+        {"width 0", with([](BmpFields& f) { f.width = 0; }), 0, 4, ""},
+        {"negative width", with([](BmpFields& f) { f.width = -1; }), 0, 4, ""},
+        {"width 32768", with([](BmpFields& f) { f.width = 32768; }), 0, 4, kTooWide},
+        {"height 0", with([](BmpFields& f) { f.height = 0; }), 0, 4, ""},
+        {"height -32768", with([](BmpFields& f) { f.height = -32768; }), 0, 4, kTooWide},
+        {"two planes", with([](BmpFields& f) { f.planes = 2; }), 0, 4, ""},
+        {"RLE", with([](BmpFields& f) { f.compression = 1; }), 0, 4,
+         "RLE-compressed BMPs are not read: save it without compression"},
+        {"bit-field masks", with([](BmpFields& f) { f.bits = 32; f.compression = 3; }), 0, 4, masks.c_str()},
+        {"16 bits", with([](BmpFields& f) { f.bits = 16; }), 0, 4,
+         "16-bit BMPs are not read: save it as a 24-bit BMP, or as an 8-bit-per-channel PNG"},
+        {"4 bits", with([](BmpFields& f) { f.bits = 4; }), 0, 4, "4-bit images are not read: save it as an 8-bit PNG"},
+        {"1 bit", with([](BmpFields& f) { f.bits = 1; }), 0, 4, "1-bit images are not read: save it as an 8-bit PNG"},
+        {"24 bits with a palette count", with([](BmpFields& f) { f.colors_used = 1; }), 0, 4, ""},
+        {"257 colours", with([](BmpFields& f) { f.bits = 8; f.colors_used = 257; }), 257, 4, ""},
         {"important above used",
-         with([](BmpFields& f) { f.bits = 8; f.colors_used = 2; f.colors_important = 3; }), 2, 4},
+         with([](BmpFields& f) { f.bits = 8; f.colors_used = 2; f.colors_important = 3; }), 2, 4, ""},
         {"offset inside the palette",
-         with([](BmpFields& f) { f.bits = 8; f.colors_used = 4; f.data_offset = 54 + 8; }), 4, 4},
-        {"offset inside the header", with([](BmpFields& f) { f.data_offset = 20; }), 0, 4},
-        {"offset past the end", with([](BmpFields& f) { f.data_offset = 4000; }), 0, 4},
-        {"short rows", with([](BmpFields& f) { f.height = 3; }), 0, 8},
-        {"huge rows", with([](BmpFields& f) { f.width = 32767; f.height = 32767; f.bits = 32; }), 0, 64},
+         with([](BmpFields& f) { f.bits = 8; f.colors_used = 4; f.data_offset = 54 + 8; }), 4, 4, ""},
+        {"offset inside the header", with([](BmpFields& f) { f.data_offset = 20; }), 0, 4, ""},
+        {"offset past the end", with([](BmpFields& f) { f.data_offset = 4000; }), 0, 4, kCut},
+        {"short rows", with([](BmpFields& f) { f.height = 3; }), 0, 8, kCut},
+        {"huge rows", with([](BmpFields& f) { f.width = 32767; f.height = 32767; f.bits = 32; }), 0, 64, kCut},
     };
     for (const Case& c : cases) {
         std::vector<u8> palette(size_t(c.palette_records) * 4, 0);
         std::vector<u8> rows(c.row_bytes, 0);
         PixelImage image;
+        ClearImageRefusal();
         EXPECT_FALSE(Decode(BuildBmp(c.fields, palette, 0, rows), &image)) << c.what;
         EXPECT_TRUE(image.pixels.empty()) << c.what;
+        EXPECT_EQ(TakeImageRefusal(), c.reason) << c.what;
     }
     // Cut inside the headers.
     std::vector<u8> whole = BuildBmp(BmpFields(), {}, 0, {1, 2, 3, 0});

@@ -182,12 +182,13 @@ TEST(ImageFileTest, FileTypeFromExtensionComparesTheLastPartWithoutCase) {
     struct Case {
         const char* path;
         u32 type;
-    } cases[] = {{"picture.TIFF", kTypeTiff}, {"tiff", kTypeTiff},      {"picture.tif", kTypeUnknown},
+    } cases[] = {{"picture.TIFF", kTypeTiff}, {"tiff", kTypeTiff},      {"picture.tif", kTypeTiff},
                  {"a/b.c/pic.Png", kTypePng}, {"x.bmp", kTypeBmp},      {"model.LWO", kTypeLwo},
                  {"sound.wav", kTypeWav},      {"noext", kTypeUnknown}, {"dir.png/file", kTypeUnknown},
                  {".png", kTypePng},           {"", kTypeUnknown}};
     for (const Case& c : cases) EXPECT_EQ(FileTypeFromExtension(c.path), c.type) << c.path;
     EXPECT_STREQ(FileTypeRow(kTypePng).extension, ".png");
+    EXPECT_STREQ(FileTypeRow(kTypeTiff).extension, ".tiff");  // what is written
     EXPECT_STREQ(FileTypeRow(kType3dmf).extension, ".unknown");
     EXPECT_EQ(FileTypeRow(kTypeWav).kind, kKindSound);
 }

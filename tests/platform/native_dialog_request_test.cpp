@@ -138,6 +138,14 @@ TEST_F(FileDialogAnswerTest, SaveAppendsTheSelectedFiltersExtension) {
     EXPECT_EQ(r.paths[0], dir_.file("shot.png"));
 }
 
+TEST_F(FileDialogAnswerTest, SaveKeepsAnExtensionTheSelectedFilterTakes) {
+    const FileDialogFilters tiff = {{"TIFF Image", "*.tiff;*.tif"}};
+    FileDialogRequest request = MakeFileDialogRequest(FileDialogKind::kSaveFile, "", tiff, nullptr, "", nullptr);
+    EXPECT_EQ(Finish(request, FileDialogAnswer{{dir_.file("scan.tif")}, 0, {}}).paths[0], dir_.file("scan.tif"));
+    EXPECT_EQ(Finish(request, FileDialogAnswer{{dir_.file("scan.TIF")}, 0, {}}).paths[0], dir_.file("scan.TIF"));
+    EXPECT_EQ(Finish(request, FileDialogAnswer{{dir_.file("scan")}, 0, {}}).paths[0], dir_.file("scan.tiff"));
+}
+
 TEST_F(FileDialogAnswerTest, SaveOntoAnExistingFileThroughTheExtensionNeedsConfirmation) {
     FileDialogRequest request = MakeFileDialogRequest(FileDialogKind::kSaveFile, "", kBmpPng, nullptr, "", nullptr);
     FileDialogAnswer answer{{dir_.file("existing")}, 1, {}};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,38 @@ std::vector<u8> AsRgba(const PixelImage& image) {
     return out;
 }
 
+// What a refused suite file is refused for, by its name ("basn0g16": colour
+// type 0, 16 bits): the depth, else grey with alpha. The damaged files ('x')
+// name their damage when libpng finds it after the header; those whose
+// header is damaged are no PNG at all and have no reason.
+std::string ExpectedRefusal(const std::string& name) {
+    if (name[0] == 'x') {
+        static const std::map<std::string, std::string> damaged = {
+            {"xcsn0g01", "1-bit images are not read: save it as an 8-bit PNG"},  // refused before the bad CRC
+            {"xd0n2c08", ""},  // bit depth 0 in the header
+            {"xd3n2c08", ""},
+            {"xd9n2c08", ""},
+            {"xdtn0g01", "The PNG data is damaged (IEND: out of place)"},  // no IDAT
+            {"xhdn0g08", ""},  // the header's CRC
+            {"xlfn0g04", ""},  // the signature
+            {"xs1n0g01", ""},
+            {"xs2n0g01", ""},
+            {"xs4n0g01", ""},
+            {"xs7n0g01", ""},
+            {"xc1n0g08", ""},  // colour type 1
+            {"xc9n2c08", ""},
+            {"xcrn0g04", ""},  // line ends changed in the signature
+        };
+        const auto found = damaged.find(name);
+        return found == damaged.end() ? "?" : found->second;
+    }
+    const int depth = std::atoi(name.substr(6, 2).c_str());
+    if (depth < 8) return std::to_string(depth) + "-bit images are not read: save it as an 8-bit PNG";
+    if (depth == 16) return "16-bit channels are not read: save it with 8 bits per channel";
+    if (name[4] == '4') return "Grey with alpha is not read: save it as RGBA, or as grey without alpha";
+    return "?";
+}
+
 TEST(PngSuiteTest, AcceptedFilesMatchTheJsonPixelsAndTheRestAreRefused) {
     std::vector<std::string> names = ListFiles(SuiteDir() + "/png", ".png");
     ASSERT_FALSE(names.empty()) << "PngSuite not found under " << SuiteDir();
@@ -100,6 +133,7 @@ TEST(PngSuiteTest, AcceptedFilesMatchTheJsonPixelsAndTheRestAreRefused) {
         EXPECT_EQ(file.open_mode, kImageClosed);
         if (!NameSaysAccepted(name)) {
             EXPECT_FALSE(loaded);
+            EXPECT_EQ(file.refusal, ExpectedRefusal(name));
             ++refused;
             continue;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "platform/image_refusal.h"
 #include "platform/scratch_stream.h"
 
 namespace pirn {
@@ -185,11 +186,13 @@ std::vector<u8> WriteWithLibtiff(const std::function<void(TIFF*)>& fields, u32 w
     return pirn_test::ReadAll(path);
 }
 
+// Each layout the README names as refused is refused with its reason.
 TEST(TiffCodecTest, TiledPlanarAndOtherDepthsAreRefused) {
     struct Case {
         const char* what;
         std::function<void(TIFF*)> fields;
         bool tiled;
+        const char* reason;
     };
     auto basic = [](u16 bits, u16 samples, u16 photometric) {
         return [=](TIFF* t) {
@@ -204,7 +207,7 @@ TEST(TiffCodecTest, TiledPlanarAndOtherDepthsAreRefused) {
         };
     };
     const Case cases[] = {
-        {"tiled", basic(8, 3, PHOTOMETRIC_RGB), true},
+        {"tiled", basic(8, 3, PHOTOMETRIC_RGB), true, "Tiled TIFFs are not read: save it in strips, or as a PNG"},
         {"planar",
          [](TIFF* t) {
              TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
@@ -212,24 +215,42 @@ TEST(TiffCodecTest, TiledPlanarAndOtherDepthsAreRefused) {
              TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
              TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
          },
-         false},
-        {"16-bit grey", basic(16, 1, PHOTOMETRIC_MINISBLACK), false},
-        {"1-bit grey", basic(1, 1, PHOTOMETRIC_MINISBLACK), false},
-        {"4-bit grey", basic(4, 1, PHOTOMETRIC_MINISBLACK), false},
-        {"grey with alpha", basic(8, 2, PHOTOMETRIC_MINISBLACK), false},
-        {"min-is-white", basic(8, 1, PHOTOMETRIC_MINISWHITE), false},
-        {"separated (CMYK)", basic(8, 4, PHOTOMETRIC_SEPARATED), false},
+         false,
+         "TIFFs with one plane per channel are not read: save it with the channels side by side (contiguous), or "
+         "as a PNG"},
+        {"16-bit grey", basic(16, 1, PHOTOMETRIC_MINISBLACK), false,
+         "16-bit channels are not read: save it with 8 bits per channel"},
+        {"1-bit grey", basic(1, 1, PHOTOMETRIC_MINISBLACK), false,
+         "1-bit images are not read: save it as an 8-bit PNG"},
+        {"4-bit grey", basic(4, 1, PHOTOMETRIC_MINISBLACK), false,
+         "4-bit images are not read: save it as an 8-bit PNG"},
+        {"floating-point grey",
+         [&](TIFF* t) {
+             basic(32, 1, PHOTOMETRIC_MINISBLACK)(t);
+             TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+         },
+         false, "Floating-point TIFF samples are not read: save it with 8-bit integer samples"},
+        {"grey with alpha", basic(8, 2, PHOTOMETRIC_MINISBLACK), false,
+         "Grey with alpha is not read: save it as RGBA, or as grey without alpha"},
+        {"min-is-white", basic(8, 1, PHOTOMETRIC_MINISWHITE), false,
+         "TIFFs that store white as 0 are not read: save it with black as 0, or as a PNG"},
+        {"separated (CMYK)", basic(8, 4, PHOTOMETRIC_SEPARATED), false, "CMYK TIFFs are not read: save it as RGB"},
+        {"CIE L*a*b*", basic(8, 3, PHOTOMETRIC_CIELAB), false,
+         "TIFFs in colour space 8 are not read: save it as RGB"},
     };
     for (const Case& c : cases) {
         std::vector<u8> bytes = WriteWithLibtiff(c.fields, 16, 16, c.tiled);
         ASSERT_FALSE(bytes.empty()) << c.what;
         PixelImage image;
+        ClearImageRefusal();
         EXPECT_FALSE(Decode(bytes, &image)) << c.what;
         EXPECT_TRUE(image.pixels.empty()) << c.what;
+        EXPECT_EQ(TakeImageRefusal(), c.reason) << c.what;
     }
     // The 8-bit RGB control case of the same helper is accepted.
     PixelImage image;
     EXPECT_TRUE(Decode(WriteWithLibtiff(basic(8, 3, PHOTOMETRIC_RGB), 16, 16, false), &image));
+    EXPECT_EQ(TakeImageRefusal(), "");
 }
 
 TEST(TiffCodecTest, TruncatedAndCorruptFilesAreRefused) {
@@ -333,6 +354,42 @@ TEST(TiffCodecTest, PromisesBeyondTheStripBytesAreRefusedBeforeAllocating) {
         for (int i = 0; i < 4; ++i) bytes[count_at + i] = u8(c.strip_count >> (8 * i));
 
         EXPECT_EQ(DecodeInChild(bytes), kRefusedSmall) << c.what;
+    }
+}
+
+// Strips that end past the file and a compression no codec here decodes say
+// so; rows that do not decode name no reason.
+TEST(TiffCodecTest, CutShortAndUndecodableCompressionsSayWhy) {
+    struct Case {
+        const char* what;
+        u32 compression;
+        u32 strip_count;
+        size_t strip_present;
+        const char* reason;
+    } cases[] = {
+        {"strip past the end", 1, 3000000, 2000, "The file is cut short: it holds less than its header promises"},
+        {"unknown compression", 32690, 20000, 20000,
+         "This TIFF's compression (32690) is not one the installed libtiff decodes: save it uncompressed, or with "
+         "LZW or Deflate"},
+        {"LZW that does not decode", 5, 20000, 20000, ""},
+    };
+    for (const Case& c : cases) {
+        TiffBuilder tiff(false);
+        tiff.Long(256, {1000});
+        tiff.Long(257, {1000});
+        tiff.Short(258, {8, 8, 8});
+        tiff.Short(259, {c.compression});
+        tiff.Short(262, {2});
+        tiff.Short(277, {3});
+        tiff.Long(278, {1000});
+        std::vector<u8> bytes = tiff.Build(std::vector<u8>(c.strip_present, 0xFF));
+        const size_t ifd_entries = bytes[8] | bytes[9] << 8;
+        const size_t count_at = 8 + 2 + 12 * (ifd_entries - 1) + 8;
+        for (int i = 0; i < 4; ++i) bytes[count_at + i] = u8(c.strip_count >> (8 * i));
+        PixelImage image;
+        ClearImageRefusal();
+        EXPECT_FALSE(Decode(bytes, &image)) << c.what;
+        EXPECT_EQ(TakeImageRefusal(), c.reason) << c.what;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/act_file.h"
 #include "platform/bmp_codec.h"
+#include "platform/native_dialog_request.h"
 #include "platform/os/headless/scripted_dialogs.h"
 #include "platform/os/os_dialogs.h"
 #include "platform/pref_store.h"
@@ -25,11 +26,12 @@ namespace pirn_test {
 namespace {
 
 // A 2 x 1 BMP (24-bit), laid out from the format's table.
-std::vector<u8> TinyBmp() {
+std::vector<u8> TinyBmp(u8 bits = 24) {
     std::vector<u8> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
                          40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // info header
                          0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (u8 v : {255, 0, 0, 0, 255, 0, 0, 0}) b.push_back(v);  // two pixels, row padded to 8
+    b[28] = bits;
     return b;
 }
 
@@ -44,6 +46,7 @@ protected:
         WriteAll(dir_.file("pics/a.bmp"), TinyBmp());
         WriteAll(dir_.file("pics/b.bmp"), TinyBmp());
         WriteAll(dir_.file("pics/notes.txt"), std::string("not a picture"));
+        WriteAll(dir_.file("pics/mono.bmp"), TinyBmp(1));
     }
     void TearDown() override {
         SetNativeDialogBackend(nullptr);
@@ -73,7 +76,7 @@ TEST_F(FileDialogsTest, EachKindHasItsCaptionsFiltersAndKeys) {
         const char* folderFormatKey;
     } cases[] = {
         {kFileKindAny, "Open File", {"All files|*.*"}, "LastOpenPath", ""},
-        {kFileKindImage, "Open Image", {"Bitmap Image|*.bmp", "PNG Image|*.png", "TIFF Image|*.tiff"},
+        {kFileKindImage, "Open Image", {"Bitmap Image|*.bmp", "PNG Image|*.png", "TIFF Image|*.tiff;*.tif"},
          "LastImageOpenPath", "LastImageFolderFormat"},
         {kFileKindModel, "Open Model", {"LightWave Object|*.lwo", "3D Metafile|*.3dmf"}, "LastModelOpenPath",
          "LastModelFolderFormat"},
@@ -103,6 +106,12 @@ TEST_F(FileDialogsTest, AnOpenedFileIsIdentifiedAndItsFolderAndFormatRemembered)
     EXPECT_EQ(LastRequest().title, "Open Image");
     EXPECT_EQ(LastRequest().initial_name, "start.bmp");
     EXPECT_EQ(file.type, u32{kTypeBmp});
+    // TIFF files under either extension show under "TIFF Image" and "Any".
+    ASSERT_EQ(LastRequest().filters.size(), 4u);
+    for (const char* name : {"scan.tif", "SCAN.TIFF"}) {
+        EXPECT_TRUE(FilterMatchesName(LastRequest().filters[2].pattern, name)) << name;
+        EXPECT_TRUE(FilterMatchesName(LastRequest().filters[3].pattern, name)) << name;
+    }
     EXPECT_EQ(Pref("LastImageOpenPath"), dir_.file("pics/"));
     EXPECT_EQ(PrefInt("LastImageOpenFormat"), 1);
 
@@ -119,14 +128,24 @@ TEST_F(FileDialogsTest, AnOpenedFileIsIdentifiedAndItsFolderAndFormatRemembered)
     EXPECT_EQ(AskedBoxes()[0].caption, "Error");
     EXPECT_EQ(AskedBoxes()[0].text, "The selected file could not be read (inaccessable or invalid format).");
 
+    // A picture of a kind that is refused: the box says why.
+    headless::QueueFileDialogAnswer({dir_.file("pics/mono.bmp")}, 0);
+    Then(AnswerTopBox(0));
+    EXPECT_EQ(ChooseOpenFile(nullptr, &file, kFileKindImage, nullptr), 0);
+    ASSERT_EQ(AskedBoxes().size(), 2u);
+    EXPECT_EQ(AskedBoxes()[1].text,
+              "The selected file could not be read. 1-bit images are not read: save it as an 8-bit PNG.");
+
     // Cancel: nothing asked, nothing remembered anew.
     headless::QueueDialogCancel();
     EXPECT_EQ(ChooseOpenFile(nullptr, &file, kFileKindImage, nullptr), 0);
-    EXPECT_EQ(AskedBoxes().size(), 1u);
+    EXPECT_EQ(AskedBoxes().size(), 2u);
 }
 
+// Files refused for a known reason are named in it with the reason.
 TEST_F(FileDialogsTest, FilesThatCannotBeReadAreDroppedWithOneMessage) {
-    headless::QueueFileDialogAnswer({dir_.file("pics/b.bmp"), dir_.file("pics/notes.txt"), dir_.file("pics/a.bmp")});
+    headless::QueueFileDialogAnswer({dir_.file("pics/b.bmp"), dir_.file("pics/notes.txt"), dir_.file("pics/mono.bmp"),
+                                     dir_.file("pics/a.bmp")});
     Then(AnswerTopBox(0));
     std::vector<ImageFile> files;
     ASSERT_EQ(ChooseOpenFiles(nullptr, &files, kFileKindImage, nullptr), 1);
@@ -136,7 +155,8 @@ TEST_F(FileDialogsTest, FilesThatCannotBeReadAreDroppedWithOneMessage) {
     EXPECT_EQ(files[1].path, dir_.file("pics/b.bmp"));
     ASSERT_EQ(AskedBoxes().size(), 1u);
     EXPECT_EQ(AskedBoxes()[0].text,
-              "Some of the selected files could not be read (inaccessable or invalid format).");
+              "Some of the selected files could not be read (inaccessable or invalid format).\n"
+              "'mono.bmp': 1-bit images are not read: save it as an 8-bit PNG.");
 }
 
 TEST_F(FileDialogsTest, ASavedFileTakesItsTypeFromTheChosenName) {
@@ -166,7 +186,8 @@ TEST_F(FileDialogsTest, TheExportFolderOffersTheKindsFormatsInOrderWithTheLastOn
     EXPECT_EQ(first.boxes[0].label, "Target Format:");
     std::vector<std::string> entries;
     for (const FileDialogChoice& choice : first.boxes[0].choices) entries.push_back(choice.name);
-    EXPECT_EQ(entries, (std::vector<std::string>{"Bitmap Image (*.bmp)", "PNG Image (*.png)", "TIFF Image (*.tiff)"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Bitmap Image (*.bmp)", "PNG Image (*.png)",
+                                                   "TIFF Image (*.tiff;*.tif)"}));
     EXPECT_EQ(first.boxes[0].default_index, 0u);
     EXPECT_EQ(first.boxes[1].label, "Mode:");
     EXPECT_EQ(type, u32{kTypeTiff});

@@ -1,5 +1,7 @@
 // Input ring, routing, focus, Tab order, hover and pointer shapes, headless.
 
+#include <algorithm>
+
 #include "tests/ui/window_system_fixture.h"
 
 namespace pirn_test {
@@ -36,6 +38,80 @@ TEST_F(DispatchTest, InputArrivingWhileTheProgramIsBusyIsKeptWholeAndInOrder) {
     for (int c : w->chars) arrived += static_cast<char>(c);
     EXPECT_EQ(arrived, typed);
     EXPECT_FALSE(IsAnyMouseButtonDown()) << "the release after the motions was lost";
+    EXPECT_EQ(QueuedInputCount(), 0);
+}
+
+// Input past the queue's guard (a stopped program, a flood of pointer
+// motions) is bounded without losing what decides the program's state:
+// motions fold into the latest position (a locked pointer's steps into their
+// sum), wheel turns into one turn of the same length, and every key, button
+// and character record stays. Past the cap, which only a runaway source
+// reaches, presses and characters go but a release of what is held never
+// does: Control held across the flood is released after it.
+TEST_F(DispatchTest, PastTheQueueGuardPointerRecordsMergeAndNoReleaseIsLost) {
+    struct WheelProbe : ProbeWindow {
+        using ProbeWindow::ProbeWindow;
+        void OnWheel(InputEvent& e) override { turned += e.NewWheel() - e.OldWheel(); }
+        i32 turned = 0;
+    };
+    auto* w = new WheelProbe(Window::kVisible | Window::kTakesFocus);
+    SetFrame(w, Rect{0, 0, 400, 400});
+    ActivateWindow(w, kFocusByProgram);
+    constexpr int kMotions = 200000;
+    const int guard = static_cast<int>(InputState::kQueueGuard);
+
+    HandleMouseMoveInput(10, 10);
+    HandleKeyInput(kKeyLeftControl, 1);
+    HandleMouseButtonInput(0, 1);
+    for (int i = 0; i < kMotions; i++) HandleMouseMoveInput(20 + i % 300, 30 + i % 200);
+    for (int i = 1; i <= 5000; i++) HandleMouseWheelInput(i);
+    HandleKeyInput(kKeyLeftControl, 0);
+    HandleMouseButtonInput(0, 0);
+    HandleMouseMoveInput(123, 45);
+    HandleKeyInput('A', 1);
+    HandleCharInput('a', 1);
+    HandleKeyInput('A', 0);
+    EXPECT_LE(QueuedInputCount(), guard + 8) << "the motions past the guard were not merged";
+    DrainEventQueue();
+    EXPECT_FALSE(IsKeyDown(kKeyControl)) << "Control stays held: its release was dropped";
+    EXPECT_EQ(GetModifierMask(), 0u);
+    EXPECT_FALSE(IsAnyMouseButtonDown()) << "the button's release was dropped";
+    EXPECT_EQ(GetMousePosition().x, 123);
+    EXPECT_EQ(GetMousePosition().y, 45);
+    EXPECT_EQ(w->turned, 5000) << "wheel turns merged must keep their length";
+    ASSERT_FALSE(w->keys.empty());
+    EXPECT_EQ(w->keys.back().Code(), 'A');
+    EXPECT_EQ(w->keys.back().KeyModifiers(), 0u) << "plain typing acts as Control+key";
+    EXPECT_EQ(w->chars, std::vector<int>{'a'});
+
+    // A locked pointer reports steps: merged, they add up.
+    for (int i = 0; i < guard; i++) HandleMouseMoveInput(i % 100, 7);
+    SetPointerLock(true);
+    const Point raw = GetInputState().rawPointer;
+    for (int i = 1; i <= 1000; i++) HandleMouseMoveInput(raw.x + i, raw.y - 2 * i);
+    DrainEventQueue();
+    EXPECT_EQ(GetMousePosition().x, 1000) << "the locked pointer's steps were not summed";
+    EXPECT_EQ(GetMousePosition().y, -2000);
+    SetPointerLock(false);
+    DrainEventQueue();
+
+    // Past the cap: typing is dropped, but the releases of Control and of
+    // the button held across it still arrive.
+    w->chars.clear();
+    HandleKeyInput(kKeyLeftControl, 1);
+    HandleMouseButtonInput(2, 1);
+    const int cap = static_cast<int>(InputState::kQueueCap);
+    for (int i = 0; i < cap && QueuedInputCount() < cap; i++) HandleCharInput('b', 1);
+    HandleCharInput('c', 1);
+    HandleKeyInput('C', 1);
+    HandleKeyInput(kKeyLeftControl, 0);
+    HandleKeyInput(kKeyLeftShift, 0);  // not held: nothing to keep
+    HandleMouseButtonInput(2, 0);
+    EXPECT_EQ(QueuedInputCount(), cap + 2);
+    DrainEventQueue();
+    EXPECT_FALSE(IsKeyDown(kKeyControl));
+    EXPECT_FALSE(IsAnyMouseButtonDown());
+    EXPECT_EQ(std::count(w->chars.begin(), w->chars.end(), 'c'), 0);
     EXPECT_EQ(QueuedInputCount(), 0);
 }
 

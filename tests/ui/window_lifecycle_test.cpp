@@ -14,6 +14,13 @@ ProbeWindow* MakeWindow(const Rect& frame, Window* parent = nullptr, const char*
     return w;
 }
 
+// A shown window of the popup layer, as boxes, dialogs and menus are.
+ProbeWindow* MakePopup(const char* name) {
+    auto* w = new ProbeWindow(Window::kVisible | Window::kPopup, nullptr, name);
+    SetFrame(w, Rect{200, 200, 400, 300});
+    return w;
+}
+
 // What a handler does that closes its own window and then shows a message
 // box (a nested frame that runs the deferred deletes): the window must stay
 // alive until the handler returns.
@@ -151,6 +158,75 @@ TEST_F(LifecycleTest, TheKeysGoToAShownWindowWhenTheirHolderHidesOrABoxEnds) {
     });
     RunModal(s_box, 0, nullptr);
     EXPECT_EQ(GetFocusWindow(), view);
+}
+
+// When the window holding the keys goes and nobody is named to take them,
+// they go to a shown window: the end of a layer's focus chain that is
+// shown, else the front window of the desktop. Never to nobody (typing and
+// Control+S would do nothing until a click), nor to a hidden popup.
+TEST_F(LifecycleTest, TheKeysPassToAShownWindowWhenTheirHolderGoesWithNobodyNamed) {
+    struct Scene {
+        ProbeWindow *browser, *editorA, *textA, *editorB, *textB;
+    };
+    // Two editors before a browser, B in front; each editor's text takes
+    // the keys (the editor itself does not).
+    auto makeScene = [] {
+        Scene s;
+        s.browser = MakeWindow(Rect{0, 0, 600, 400}, nullptr, "browser");
+        s.editorA = new ProbeWindow(Window::kVisible, nullptr, "A");
+        SetFrame(s.editorA, Rect{40, 40, 400, 300});
+        s.textA = MakeWindow(Rect{0, 0, 200, 100}, s.editorA, "textA");
+        s.editorB = new ProbeWindow(Window::kVisible, nullptr, "B");
+        SetFrame(s.editorB, Rect{80, 80, 440, 340});
+        s.textB = MakeWindow(Rect{0, 0, 200, 100}, s.editorB, "textB");
+        ActivateWindow(s.textA, kFocusByProgram);
+        ActivateWindow(s.textB, kFocusByProgram);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        // Leaves the keys with nobody; returns the window that should get them.
+        Window* (*act)(const Scene& s);
+    } cases[] = {
+        {"an editor closed behind its box, then the box (Close All Windows, Cancel at the second \"Save?\")",
+         [](const Scene& s) -> Window* {
+             ProbeWindow* box = MakePopup("box");
+             ActivateWindow(MakeWindow(Rect{10, 10, 60, 30}, box, "cancel"), kFocusByProgram);
+             DestroyWindow(s.editorB);
+             ProcessDeferredDeletes();
+             DestroyWindow(box);
+             ProcessDeferredDeletes();
+             return s.textA;
+         }},
+        {"an editor further back closed while it holds the keys",
+         [](const Scene& s) -> Window* {
+             ActivateWindow(s.textA, kFocusByProgram);
+             DestroyWindow(s.editorA);  // behind B: nothing is raised for it
+             ProcessDeferredDeletes();
+             return s.textB;
+         }},
+        {"a popup hidden earlier ends a layer's focus chain",
+         [](const Scene& s) -> Window* {
+             ProbeWindow* menu = MakePopup("menu");
+             menu->AddFlags(Window::kTakesFocus);
+             ActivateWindow(menu, kFocusByProgram);
+             ActivateWindow(s.textA, kFocusByProgram);
+             menu->SetVisible(false);
+             DestroyWindow(s.editorA);  // behind B: nothing is raised for it
+             ProcessDeferredDeletes();
+             return s.textB;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scene scene = makeScene();
+        Window* expected = c.act(scene);
+        EXPECT_EQ(GetFocusWindow(), expected);
+        // Clear the desk for the next case.
+        for (Window* layer : {GetLayerWindow(0), GetLayerWindow(1)})
+            for (Window* w = layer->GetFirstChild(); w; w = w->GetNextSibling()) DestroyWindow(w);
+        ProcessDeferredDeletes();
+    }
 }
 
 TEST_F(LifecycleTest, DestroyingTheModalWindowEndsItsRun) {
