@@ -580,8 +580,27 @@ void TextBox::OnIdle() {
     }
     if (shown != caretShown_) {
         caretShown_ = shown;
-        Invalidate();
+        InvalidateCaret();
     }
+}
+
+Rect TextBox::CaretRect() const {
+    const i32 lh = std::max(GetLineHeight(), 1);
+    const i32 top = verticalScrollbar_ ? GetScrollY() : 0;
+    const i32 y = (doc_.RowOfPos(doc_.GetCaret()) - top) * lh;
+    const i32 x = XOfPos(doc_.GetCaret()) - scrollXPixels_;
+    return Rect{x, y, x + 1, y + lh};
+}
+
+void TextBox::InvalidateCaret() {
+    // A blink changes one column of pixels: redrawing the whole box twice a
+    // second cost an idle editor more than the rest of the program.
+    Rect r = CaretRect();
+    ClientToScreenRects(&r, 1);
+    const Rect& client = GetClientScreenRect();
+    r = Rect{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+             std::min(r.bottom, client.bottom)};
+    if (!r.IsEmpty()) InvalidateRect(r, false);
 }
 
 // ---- drawing ----
@@ -637,11 +656,9 @@ void TextBox::DrawContents() {
                 DrawTextInRect(rowText.c_str(), line.rowStyles[size_t(r)], 0, Rect{x0, y, x0 + width + 1, y + lh});
         }
         if (caretShown_ && editable_ && selectable_ && focused) {
-            const i32 y = (doc_.RowOfPos(doc_.GetCaret()) - top) * lh;
-            const i32 x = XOfPos(doc_.GetCaret()) - scrollXPixels_;
             if (IsEnabled()) SetSkinTextColor(false);
             else SetDrawColor(kDisabledTextColor);
-            FillRectangle(Rect{x, y, x + 1, y + lh});
+            FillRectangle(CaretRect());
         }
     }
     EndWindowDraw(this);
