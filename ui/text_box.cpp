@@ -14,6 +14,7 @@
 #include "platform/os/os_beep.h"
 #include "platform/os/os_clipboard.h"
 #include "platform/os/os_time.h"
+#include "ui/frame_step.h"
 #include "ui/frame_timer.h"
 #include "ui/skin.h"
 #include "ui/text_box_action.h"
@@ -626,6 +627,9 @@ void TextBox::DrawContents() {
         i32 li = doc_.LineAtRow(top);
         for (i32 row = top, y = 0; row < doc_.GetRowCount() && y < client.bottom; ++row, y += lh) {
             while (li + 1 < GetLineCount() && doc_.GetLineFirstRow(li + 1) <= row) ++li;
+            // Rows this pass does not redraw are not laid out at all: a
+            // blink of the caret redraws one column of one row.
+            if (!IsRectVisibleInPass(this, Rect{client.left, y, client.right, y + lh})) continue;
             const TextDocument::Line& line = doc_.GetLineLayout(li);
             const i32 r = row - line.firstRow;
             const i32 start = line.rowStarts[size_t(r)];
