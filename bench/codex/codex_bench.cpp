@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
     std::printf("Codex start by size (goal: within 3x of the raw read at every size, on medians), best / median:\n");
     std::vector<std::string> sort_lines;
     double first_per_tag = 0, first_sort_per_row = 0, first_strings_per_row = 0;
+    double first_sort_best = 0, first_strings_best = 0;
     for (int scale : scales) {
         Folder scaled = MakeGameFolder(scale, true);
         const Times raw = Measure([&] { ReadDirectoriesRaw(scaled, scale); });
@@ -228,22 +229,26 @@ int main(int argc, char** argv) {
         const double per_tag = ours.median / entries;
         const double sort_per_row = sorted.median / double(rows.size());
         const double strings_per_row = strings.median / double(rows.size());
+        const double sort_best = sorted.best / double(rows.size()), strings_best = strings.best / double(rows.size());
         if (first_per_tag == 0) {
             first_per_tag = per_tag;
             first_sort_per_row = sort_per_row;
             first_strings_per_row = strings_per_row;
+            first_sort_best = sort_best;
+            first_strings_best = strings_best;
         }
         std::printf("  %2dx: %8.0f entries  raw %8.2f / %8.2f ms  start %8.2f / %8.2f ms  ratio %.2f / %.2f  "
-                    "time per entry %.2fx the 1x one\n",
+                    "time per entry (median) %.2fx the 1x one\n",
                     scale, entries, raw.best * 1e3, raw.median * 1e3, ours.best * 1e3, ours.median * 1e3,
                     ours.best / raw.best, ours.median / raw.median, per_tag / first_per_tag);
         char line[320];
         std::snprintf(line, sizeof line,
                       "  %2dx: %8zu tags  list + sort %8.2f / %8.2f ms  rows as strings %8.2f / %8.2f ms  "
-                      "ratio %.2f / %.2f  time per row %.2fx the 1x one (strings %.2fx)",
+                      "ratio %.2f / %.2f  time per row %.2fx / %.2fx the 1x one (strings %.2fx / %.2fx)",
                       scale, rows.size(), sorted.best * 1e3, sorted.median * 1e3, strings.best * 1e3,
                       strings.median * 1e3, sorted.best / strings.best, sorted.median / strings.median,
-                      sort_per_row / first_sort_per_row, strings_per_row / first_strings_per_row);
+                      sort_best / first_sort_best, sort_per_row / first_sort_per_row, strings_best / first_strings_best,
+                      strings_per_row / first_strings_per_row);
         sort_lines.push_back(line);
         std::filesystem::remove_all(scaled.game);
     }
