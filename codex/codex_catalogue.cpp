@@ -259,8 +259,9 @@ bool TagSortsBefore(const TagSortKey& a, const TagSortKey& b) {
     if (a.name_next != b.name_next) return a.name_next < b.name_next;
     // Equal so far; a name that ended within the 16 bytes ended in both.
     if ((a.name_next & 0xFFu) != 0) {
-        const int rest = std::strncmp(EffectiveName(a.tag) + kSortKeyNameBytes, EffectiveName(b.tag) + kSortKeyNameBytes,
-                                      sizeof(TagHeader::name) - kSortKeyNameBytes);
+        const char* rest_a = EffectiveName(a.tag) + kSortKeyNameBytes;
+        const char* rest_b = EffectiveName(b.tag) + kSortKeyNameBytes;
+        const int rest = std::strncmp(rest_a, rest_b, sizeof(TagHeader::name) - kSortKeyNameBytes);
         if (rest != 0) return rest < 0;
     }
     if (a.tag_id != b.tag_id) return a.tag_id < b.tag_id;

@@ -308,10 +308,10 @@ void EditorIdle(const std::string& folder, const std::string& self) {
                 kIdleSeconds, kIdleRuns);
     std::printf("  bare GLFW window redrawing every half second: %6.3f%% / %6.3f%%\n",
                 *std::min_element(bareIdle.begin(), bareIdle.end()) * 100, Median(bareIdle) * 100);
+    const double pirnBest = *std::min_element(pirnIdle.begin(), pirnIdle.end());
+    const double bareBest = *std::min_element(bareIdle.begin(), bareIdle.end());
     std::printf("  Pirn, the editor's caret blinking:            %6.3f%% / %6.3f%%   ratio %.2f / %.2f (goal <= 1.2)\n",
-                *std::min_element(pirnIdle.begin(), pirnIdle.end()) * 100, Median(pirnIdle) * 100,
-                *std::min_element(pirnIdle.begin(), pirnIdle.end()) / *std::min_element(bareIdle.begin(), bareIdle.end()),
-                Median(pirnIdle) / Median(bareIdle));
+                pirnBest * 100, Median(pirnIdle) * 100, pirnBest / bareBest, Median(pirnIdle) / Median(bareIdle));
 }
 
 }  // namespace
