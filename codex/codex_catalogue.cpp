@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "codex/archive.h"
 #include "codex/codex_state.h"
@@ -274,9 +275,37 @@ void SortTagList(TagList& list) {
     std::vector<TagSortKey> keys;
     keys.reserve(list.size());
     VisitTagsLookingAhead(list, [&](TagEntry* tag) { keys.push_back(MakeTagSortKey(tag)); });
-    // (group, name, id) identifies a tag, so any correct sort gives the same order.
-    std::sort(keys.begin(), keys.end(), [](const TagSortKey& a, const TagSortKey& b) { return TagSortsBefore(a, b); });
-    for (size_t i = 0; i < keys.size(); ++i) list[i] = keys[i].tag;
+    // The keys go to one run per group first (a game has some fifty), so
+    // that each run is sorted while it fits in the caches.
+    struct GroupRun {
+        u32 group;
+        size_t start;  // a count until the runs are placed
+    };
+    std::vector<GroupRun> runs;
+    size_t last = 0;
+    auto run_of = [&](u32 group) -> GroupRun& {
+        if (last < runs.size() && runs[last].group == group) return runs[last];
+        for (last = 0; last < runs.size() && runs[last].group != group; ++last) {
+        }
+        if (last == runs.size()) runs.push_back(GroupRun{group, 0});
+        return runs[last];
+    };
+    for (const TagSortKey& key : keys) ++run_of(key.group).start;
+    std::sort(runs.begin(), runs.end(), [](const GroupRun& a, const GroupRun& b) { return a.group < b.group; });
+    size_t start = 0;
+    for (GroupRun& run : runs) start += std::exchange(run.start, start);
+    std::vector<TagSortKey> grouped(keys.size());
+    last = 0;
+    for (const TagSortKey& key : keys) grouped[run_of(key.group).start++] = key;
+    // Each run now ends where the next starts.
+    start = 0;
+    for (const GroupRun& run : runs) {
+        // (group, name, id) identifies a tag, so any correct sort gives the same order.
+        std::sort(grouped.begin() + std::ptrdiff_t(start), grouped.begin() + std::ptrdiff_t(run.start),
+                  [](const TagSortKey& a, const TagSortKey& b) { return TagSortsBefore(a, b); });
+        start = run.start;
+    }
+    for (size_t i = 0; i < grouped.size(); ++i) list[i] = grouped[i].tag;
 }
 
 void AddTagSource(TagEntry* entry, TagSource* source) {
