@@ -65,7 +65,10 @@ void WriteStamp() {
     }
 }
 
-int RunBareWindow() {
+// The reference program: a bare window that clears and swaps once, then
+// waits for events; or, blinking, redraws (clear and swap) every half
+// second: the floor of a program whose only change is a blinking caret.
+int RunBareWindow(bool blinking) {
     if (!glfwInit()) return 1;
     glfwWindowHint(GLFW_DEPTH_BITS, 32);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
@@ -78,28 +81,12 @@ int RunBareWindow() {
     glfwSwapBuffers(window);
     glFinish();
     WriteStamp();
-    while (!glfwWindowShouldClose(window)) glfwWaitEvents();
-    glfwTerminate();
-    return 0;
-}
-
-// The bare window redrawing every half second: the floor of a program
-// whose only change is a blinking caret.
-int RunBareBlink() {
-    if (!glfwInit()) return 1;
-    glfwWindowHint(GLFW_DEPTH_BITS, 32);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "bare", nullptr, nullptr);
-    if (!window) return 1;
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);
     int phase = 0;
-    glClearColor(0.9f, 0.9f, 0.9f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glfwSwapBuffers(window);
-    glFinish();
-    WriteStamp();
     while (!glfwWindowShouldClose(window)) {
+        if (!blinking) {
+            glfwWaitEvents();
+            continue;
+        }
         const double now = glfwGetTime();
         const double next = (std::floor(now * 2.0) + 1.0) / 2.0;
         glfwWaitEventsTimeout(next - now);
@@ -317,8 +304,8 @@ void EditorIdle(const std::string& folder, const std::string& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return RunBareWindow();
-    if (argc > 1 && std::strcmp(argv[1], "--bare-blink") == 0) return RunBareBlink();
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return RunBareWindow(false);
+    if (argc > 1 && std::strcmp(argv[1], "--bare-blink") == 0) return RunBareWindow(true);
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_startup: no DISPLAY, skipped (run under xvfb-run)\n");
