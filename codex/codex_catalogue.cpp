@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "codex/archive.h"
 #include "codex/codex_state.h"
@@ -120,6 +121,27 @@ u32 CountTagSources(const TagEntry* tag) { return tag ? static_cast<u32>(tag->so
 
 namespace {
 
+// Visits the tags of a list with the memory each one's effective-copy rule
+// reads asked for a few tags ahead. In a catalogue of a million tags every
+// step from a tag to its list of sources and on to a source misses the
+// caches; one after another they made listing and sorting grow faster than
+// the tags, asked for early the misses of several tags overlap.
+template <typename Visit>
+void VisitTagsLookingAhead(const TagList& tags, Visit visit) {
+    constexpr size_t kAhead = 8;
+    const size_t n = tags.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 3 * kAhead < n) __builtin_prefetch(tags[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n) __builtin_prefetch(tags[i + 2 * kAhead]->sources.data());
+        if (i + kAhead < n)
+            for (const TagSource* source : tags[i + kAhead]->sources) {
+                __builtin_prefetch(source->header.name);
+                __builtin_prefetch(&source->precedence);
+            }
+        visit(tags[i]);
+    }
+}
+
 template <typename Visit>
 void ForEachEntry(Visit visit) {
     std::vector<TagIdMap*> groups;
@@ -128,8 +150,16 @@ void ForEachEntry(Visit visit) {
     for (TagIdMap* ids : groups) {
         entries.clear();
         ids->AppendValues(entries);
-        for (TagEntry* entry : entries) visit(entry);
+        VisitTagsLookingAhead(entries, visit);
     }
+}
+
+size_t CountEntries() {
+    std::vector<TagIdMap*> groups;
+    TheCodex().groups.AppendValues(groups);
+    size_t entries = 0;
+    for (const TagIdMap* ids : groups) entries += ids->Count();
+    return entries;
 }
 
 }  // namespace
@@ -143,6 +173,8 @@ u32 CountTagUses() {
 }
 
 void ListAllTags(TagList& list) {
+    // Made once: at a million tags every regrowth copied megabytes.
+    list.reserve(list.size() + CountEntries());
     ForEachEntry([&](TagEntry* entry) {
         if (IsTagAvailable(entry)) list.push_back(entry);
     });
@@ -185,28 +217,95 @@ void DropUnavailableTags(TagList& list) {
                list.end());
 }
 
-void SortTagList(TagList& list) {
-    struct Key {
-        u32 group;
-        u32 tag_id;
-        const char* name;
-        TagEntry* tag;
-    };
-    std::vector<Key> keys;
-    keys.reserve(list.size());
-    for (TagEntry* tag : list) {
-        const TagSource* source = GetEffectiveSource(tag);
-        keys.push_back({tag->group, tag->tag_id, source ? source->header.name : "~codex_placeholder~", tag});
+namespace {
+
+// A tag's place in the sorted list, built once per tag so that the sort
+// never goes back to the headers, which lie scattered over the archives'
+// directories (at a million tags every comparison missed the caches twice).
+// The name's first 16 bytes, zero past its end, compared as big-endian
+// numbers order exactly as the bytes do; the rest of the name is looked up
+// only when two tags share those 16 bytes and both go on past them.
+struct TagSortKey {
+    u32 group;
+    u32 tag_id;
+    u64 name_head;
+    u64 name_next;
+    TagEntry* tag;
+};
+
+constexpr size_t kSortKeyNameBytes = 16;
+
+const char* EffectiveName(const TagEntry* tag) {
+    const TagSource* source = GetEffectiveSource(tag);
+    return source ? source->header.name : "~codex_placeholder~";
+}
+
+u64 BigEndianU64(const u8* bytes) {
+    u64 value = 0;
+    for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+TagSortKey MakeTagSortKey(TagEntry* tag) {
+    const char* name = EffectiveName(tag);
+    u8 head[kSortKeyNameBytes] = {};
+    for (size_t i = 0; i < kSortKeyNameBytes && name[i]; ++i) head[i] = static_cast<u8>(name[i]);
+    return TagSortKey{tag->group, tag->tag_id, BigEndianU64(head), BigEndianU64(head + 8), tag};
+}
+
+// Group, then the name byte by byte, then the tag id.
+bool TagSortsBefore(const TagSortKey& a, const TagSortKey& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.name_head != b.name_head) return a.name_head < b.name_head;
+    if (a.name_next != b.name_next) return a.name_next < b.name_next;
+    // Equal so far; a name that ended within the 16 bytes ended in both.
+    if ((a.name_next & 0xFFu) != 0) {
+        const char* rest_a = EffectiveName(a.tag) + kSortKeyNameBytes;
+        const char* rest_b = EffectiveName(b.tag) + kSortKeyNameBytes;
+        const int rest = std::strncmp(rest_a, rest_b, sizeof(TagHeader::name) - kSortKeyNameBytes);
+        if (rest != 0) return rest < 0;
     }
-    // (group, name, id) identifies a tag, so any correct sort gives the same order.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.group != b.group) return a.group < b.group;
-        int names = std::strncmp(a.name, b.name, sizeof(TagHeader::name));
-        if (names != 0) return names < 0;
-        if (a.tag_id != b.tag_id) return a.tag_id < b.tag_id;
-        return a.tag < b.tag;
-    });
-    for (size_t i = 0; i < keys.size(); ++i) list[i] = keys[i].tag;
+    if (a.tag_id != b.tag_id) return a.tag_id < b.tag_id;
+    return a.tag < b.tag;
+}
+
+}  // namespace
+
+void SortTagList(TagList& list) {
+    std::vector<TagSortKey> keys;
+    keys.reserve(list.size());
+    VisitTagsLookingAhead(list, [&](TagEntry* tag) { keys.push_back(MakeTagSortKey(tag)); });
+    // The keys go to one run per group first (a game has some fifty), so
+    // that each run is sorted while it fits in the caches.
+    struct GroupRun {
+        u32 group;
+        size_t start;  // a count until the runs are placed
+    };
+    std::vector<GroupRun> runs;
+    size_t last = 0;
+    auto run_of = [&](u32 group) -> GroupRun& {
+        if (last < runs.size() && runs[last].group == group) return runs[last];
+        for (last = 0; last < runs.size() && runs[last].group != group; ++last) {
+        }
+        if (last == runs.size()) runs.push_back(GroupRun{group, 0});
+        return runs[last];
+    };
+    for (const TagSortKey& key : keys) ++run_of(key.group).start;
+    std::sort(runs.begin(), runs.end(), [](const GroupRun& a, const GroupRun& b) { return a.group < b.group; });
+    size_t start = 0;
+    for (GroupRun& run : runs) start += std::exchange(run.start, start);
+    std::vector<TagSortKey> grouped(keys.size());
+    last = 0;
+    for (const TagSortKey& key : keys) grouped[run_of(key.group).start++] = key;
+    // Each run now ends where the next starts.
+    start = 0;
+    for (const GroupRun& run : runs) {
+        // (group, name, id) identifies a tag, so any correct sort gives the same order.
+        std::sort(grouped.begin() + std::ptrdiff_t(start), grouped.begin() + std::ptrdiff_t(run.start),
+                  [](const TagSortKey& a, const TagSortKey& b) { return TagSortsBefore(a, b); });
+        start = run.start;
+    }
+    for (size_t i = 0; i < grouped.size(); ++i) list[i] = grouped[i].tag;
 }
 
 void AddTagSource(TagEntry* entry, TagSource* source) {

@@ -61,4 +61,11 @@ std::string ShownToTextTag(std::string_view text, std::string_view carried) {
     return data;
 }
 
+bool ShownWritesBackAs(std::string_view text, std::string_view carried, std::string_view data) {
+    if (data.size() != text.size() + carried.size() || data.substr(text.size()) != carried) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (data[i] != (text[i] == '\n' ? '\r' : text[i])) return false;
+    return true;
+}
+
 }  // namespace pirn

@@ -27,5 +27,9 @@ ShownText TextTagToShown(TextTagKind kind, std::string_view data);
 // The data for the text as the editor holds it: every '\n' becomes CR and
 // the carried bytes follow.
 std::string ShownToTextTag(std::string_view text, std::string_view carried);
+// Whether ShownToTextTag(text, carried) gives exactly `data` (a plain text
+// with CR line ends, for one): then the text as shown writes the tag back
+// byte for byte, and its bytes as read need not be kept beside it.
+bool ShownWritesBackAs(std::string_view text, std::string_view carried, std::string_view data);
 
 }  // namespace pirn

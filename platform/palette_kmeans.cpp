@@ -54,6 +54,9 @@ constexpr double kSettledShare = 3e-4;
 // A safety bound only: with exact means each move lowers the total error,
 // so the loop ends long before this.
 constexpr int kMaxPasses = 10000;
+// Colours measured again in a pass for each thread it runs on: some
+// milliseconds of work (a measure costs around a tenth of a microsecond).
+constexpr size_t kMeasuresPerMember = 16384;
 
 // One histogram colour inside its cluster. The bounds are kept relative to
 // running totals (the drift of the own centre for the upper one, of the
@@ -190,6 +193,7 @@ struct Scratch {
     std::vector<std::vector<Arrival>> arrivals[2];  // by cluster
     std::vector<Sums> arriving;                      // by cluster, this pass
     size_t moved = 0;
+    size_t measured = 0;  // colours measured again this pass
     std::vector<u32> due;
     std::vector<u32> leaving;
 };
@@ -198,6 +202,7 @@ class KMeansRefiner {
 public:
     KMeansRefiner(const std::vector<CountColorPair>& histogram, const u8* initial, u32 count, u32 threads)
         : count_(count),
+          colours_(histogram.size()),
           clusters_(count),
           centres_(count),
           drifts_(count, 0.0),
@@ -218,14 +223,21 @@ public:
 
     void Run() {
         double error = TotalError();
+        // The first pass measures about half the colours again.
+        size_t measured = colours_ / 2;
         for (pass_ = 0; pass_ < kMaxPasses; ++pass_) {
             MoveCentres();
             OrderBySize();
-            for (Scratch& scratch : scratch_) scratch.moved = 0;
-            team_.ForEach(count_, [this](u32 item, u32 member) { Work(by_size_[item], &scratch_[member]); });
+            for (Scratch& scratch : scratch_) scratch.moved = scratch.measured = 0;
+            team_.ForEach(count_, [this](u32 item, u32 member) { Work(by_size_[item], &scratch_[member]); },
+                          MembersFor(measured));
             gaps_known_ = true;
             size_t moved = 0;
-            for (const Scratch& scratch : scratch_) moved += scratch.moved;
+            measured = 0;
+            for (const Scratch& scratch : scratch_) {
+                moved += scratch.moved;
+                measured += scratch.measured;
+            }
             AddArrivingSums();
             if (moved == 0) return;
             const double now = TotalError();
@@ -244,6 +256,15 @@ public:
     }
 
 private:
+    // Members for a pass that measures about this many colours again (the
+    // last pass's count foretells the next): each costs a wake-up and a
+    // meeting at the pass's end, which on a busy machine can be a wait for a
+    // thread the system runs late, so each must have work enough to pay for
+    // it. Passes shrink as the centres settle; the late ones run on fewer
+    // threads, the smallest on the caller alone.
+    u32 MembersFor(size_t measured) const {
+        return static_cast<u32>(std::clamp<size_t>(measured / kMeasuresPerMember, 1, team_.size()));
+    }
     void AssignFirst(const std::vector<CountColorPair>& histogram, const u8* initial);
     double TotalError() const;
     void MoveCentres();
@@ -267,6 +288,7 @@ private:
     }
 
     const u32 count_;
+    const size_t colours_;
     std::vector<Cluster> clusters_;
     std::vector<Centre> centres_;  // exact weighted means, so every move lowers the error
     std::vector<double> drifts_;   // each centre's drift, side by side for the scans
@@ -538,6 +560,7 @@ void KMeansRefiner::VisitCluster(u32 c, Scratch* scratch) {
         due[count] = i;
         count += is_due;
     }
+    scratch->measured += count;
     // Every few visits the largest bases are gathered afresh, so members
     // that left or were measured again stop widening the reach.
     if (++k.visits % 8 == 0) {
@@ -716,13 +739,10 @@ u32 RefinePaletteKMeans(const std::vector<CountColorPair>& histogram, const u8* 
         }
         return colours;
     }
-    // A thread of its own only for some eight thousand colours: starting
-    // one, and meeting it after every pass, costs more than refining fewer
-    // (on a busy machine a pass waits for the thread the system runs last;
-    // 17,000 colours refined on four threads instead of two gained 1 ms of
-    // 8 on an idle machine and lost more than that on a loaded one).
-    constexpr u32 kColoursPerThread = 8192;
-    const u32 threads = std::clamp<u32>(colours / kColoursPerThread, 1, std::min(WorkerThreadCount(), count));
+    // No pass measures more than every colour again, so no pass would give
+    // more threads than this their share (see KMeansRefiner::MembersFor).
+    const u32 threads =
+        static_cast<u32>(std::clamp<size_t>(colours / kMeasuresPerMember, 1, std::min(WorkerThreadCount(), count)));
     KMeansRefiner refiner(histogram, initial, count, threads);
     refiner.Run();
     refiner.Write(result);

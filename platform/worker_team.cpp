@@ -51,12 +51,16 @@ void SetWorkerThreadCount(u32 threads) { g_thread_count.store(threads, std::memo
 
 struct WorkerTeam::Shared {
     std::mutex mutex;
-    std::condition_variable start;
+    // One per member (the caller's unused): a round wakes its members one
+    // after another along their numbers, each the next while items are left,
+    // so a round for two members never wakes a third.
+    std::vector<std::condition_variable> start;
     std::condition_variable done;
     // The current round, read by a joining helper under the mutex.
     u32 round = 0;
     const ItemTask* task = nullptr;
     u32 count = 0;
+    u32 members = 0;  // of the round: the caller and helpers 1 .. members - 1
     // The round in the high half and its next item in the low half, so a
     // helper that wakes after its round is over can never take an item of
     // the next one.
@@ -64,6 +68,8 @@ struct WorkerTeam::Shared {
     std::atomic<u32> unfinished{0};  // items of the round not yet done
     bool stopping = false;
     std::vector<std::thread> helpers;
+
+    explicit Shared(u32 threads) : start(threads) {}
 
     bool Claim(u32 of_round, u32 items, u32* item) {
         u64 value = next.load(std::memory_order_acquire);
@@ -89,30 +95,39 @@ struct WorkerTeam::Shared {
         }
     }
 
+    // Wakes member `member` for the round while it has items left.
+    void WakeNext(u32 member, u32 of_round, u32 items, u32 round_members) {
+        if (member >= round_members) return;
+        const u64 now = next.load(std::memory_order_acquire);
+        if (u32(now >> 32) == of_round && u32(now) < items) {
+            std::lock_guard<std::mutex> lock(mutex);
+            start[member].notify_one();
+        }
+    }
+
     void Serve(u32 member) {
         u32 seen = 0;
         for (;;) {
-            u32 of_round = 0, items = 0;
+            u32 of_round = 0, items = 0, round_members = 0;
             const ItemTask* work = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                start.wait(lock, [&] { return stopping || round != seen; });
+                start[member].wait(lock, [&] { return stopping || (round != seen && member < members); });
                 if (stopping) return;
                 seen = of_round = round;
                 work = task;
                 items = count;
+                round_members = members;
             }
-            // Helpers wake one another while items are left: a round the
-            // caller finishes alone costs it a single wake-up, a long one
-            // soon has the whole team.
-            const u64 now = next.load(std::memory_order_acquire);
-            if (u32(now >> 32) == of_round && u32(now) < items) start.notify_one();
+            // A round the caller finishes alone costs it a single wake-up,
+            // a long one soon has every member it was given.
+            WakeNext(member + 1, of_round, items, round_members);
             Work(of_round, items, *work, member);
         }
     }
 };
 
-WorkerTeam::WorkerTeam(u32 threads) : shared_(new Shared) {
+WorkerTeam::WorkerTeam(u32 threads) : shared_(new Shared(std::max(1u, threads))) {
     threads = std::max(1u, threads);
     shared_->helpers.reserve(threads - 1);
     for (u32 member = 1; member < threads; ++member)
@@ -123,18 +138,21 @@ WorkerTeam::~WorkerTeam() {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->stopping = true;
+        for (std::condition_variable& start : shared_->start) start.notify_all();
     }
-    shared_->start.notify_all();
     for (std::thread& helper : shared_->helpers) helper.join();
     delete shared_;
 }
 
 u32 WorkerTeam::size() const { return static_cast<u32>(shared_->helpers.size()) + 1; }
 
-void WorkerTeam::ForEach(u32 count, const ItemTask& task) {
+void WorkerTeam::ForEach(u32 count, const ItemTask& task) { ForEach(count, task, size()); }
+
+void WorkerTeam::ForEach(u32 count, const ItemTask& task, u32 members) {
     if (count == 0) return;
     Shared& s = *shared_;
-    if (s.helpers.empty() || count == 1) {
+    members = std::clamp(members, 1u, size());
+    if (members == 1 || count == 1) {
         for (u32 item = 0; item < count; ++item) task(item, 0);
         return;
     }
@@ -144,10 +162,11 @@ void WorkerTeam::ForEach(u32 count, const ItemTask& task) {
         of_round = ++s.round;
         s.task = &task;
         s.count = count;
+        s.members = members;
         s.unfinished.store(count, std::memory_order_relaxed);
         s.next.store(u64(of_round) << 32, std::memory_order_release);
     }
-    s.start.notify_one();
+    s.WakeNext(1, of_round, count, members);
     s.Work(of_round, count, task, 0);
     std::unique_lock<std::mutex> lock(s.mutex);
     s.done.wait(lock, [&] { return s.unfinished.load(std::memory_order_acquire) == 0; });

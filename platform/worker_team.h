@@ -41,6 +41,10 @@ public:
     // member needs no lock. The caller takes items too, so a round finishes
     // even if no helper ever wakes for it.
     void ForEach(u32 count, const ItemTask& task);
+    // The same with at most `members` of the team (the caller and helpers
+    // 1 .. members - 1): a round too small to pay for waking and meeting
+    // more threads is given fewer, and one member runs it on the caller.
+    void ForEach(u32 count, const ItemTask& task, u32 members);
 
     // task(part) for every part 0 .. size() - 1, as ForEach does with one
     // item per member: parts are never run twice at once, but one thread

@@ -14,6 +14,7 @@
 #include "platform/os/os_beep.h"
 #include "platform/os/os_clipboard.h"
 #include "platform/os/os_time.h"
+#include "ui/frame_step.h"
 #include "ui/frame_timer.h"
 #include "ui/skin.h"
 #include "ui/text_box_action.h"
@@ -580,8 +581,27 @@ void TextBox::OnIdle() {
     }
     if (shown != caretShown_) {
         caretShown_ = shown;
-        Invalidate();
+        InvalidateCaret();
     }
+}
+
+Rect TextBox::CaretRect() const {
+    const i32 lh = std::max(GetLineHeight(), 1);
+    const i32 top = verticalScrollbar_ ? GetScrollY() : 0;
+    const i32 y = (doc_.RowOfPos(doc_.GetCaret()) - top) * lh;
+    const i32 x = XOfPos(doc_.GetCaret()) - scrollXPixels_;
+    return Rect{x, y, x + 1, y + lh};
+}
+
+void TextBox::InvalidateCaret() {
+    // A blink changes one column of pixels: redrawing the whole box twice a
+    // second cost an idle editor more than the rest of the program.
+    Rect r = CaretRect();
+    ClientToScreenRects(&r, 1);
+    const Rect& client = GetClientScreenRect();
+    r = Rect{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+             std::min(r.bottom, client.bottom)};
+    if (!r.IsEmpty()) InvalidateRect(r, false);
 }
 
 // ---- drawing ----
@@ -607,6 +627,9 @@ void TextBox::DrawContents() {
         i32 li = doc_.LineAtRow(top);
         for (i32 row = top, y = 0; row < doc_.GetRowCount() && y < client.bottom; ++row, y += lh) {
             while (li + 1 < GetLineCount() && doc_.GetLineFirstRow(li + 1) <= row) ++li;
+            // Rows this pass does not redraw are not laid out at all: a
+            // blink of the caret redraws one column of one row.
+            if (!IsRectVisibleInPass(this, Rect{client.left, y, client.right, y + lh})) continue;
             const TextDocument::Line& line = doc_.GetLineLayout(li);
             const i32 r = row - line.firstRow;
             const i32 start = line.rowStarts[size_t(r)];
@@ -637,11 +660,9 @@ void TextBox::DrawContents() {
                 DrawTextInRect(rowText.c_str(), line.rowStyles[size_t(r)], 0, Rect{x0, y, x0 + width + 1, y + lh});
         }
         if (caretShown_ && editable_ && selectable_ && focused) {
-            const i32 y = (doc_.RowOfPos(doc_.GetCaret()) - top) * lh;
-            const i32 x = XOfPos(doc_.GetCaret()) - scrollXPixels_;
             if (IsEnabled()) SetSkinTextColor(false);
             else SetDrawColor(kDisabledTextColor);
-            FillRectangle(Rect{x, y, x + 1, y + lh});
+            FillRectangle(CaretRect());
         }
     }
     EndWindowDraw(this);

@@ -170,6 +170,9 @@ private:
     void MoveCaret(TextPos p, bool extend, bool setGoal);
     void CaretChanged();
     void ScrollCaretIntoView();
+    // The caret's column (client coordinates), and its redraw alone.
+    Rect CaretRect() const;
+    void InvalidateCaret();
     void Beep() const;
     bool FilterAccepts(std::string_view text) const;
     void RepairNumberField();

@@ -200,17 +200,26 @@ void BenchTag() {
         LoadCollection(&loaded, f, &header, false);
         std::fclose(f);
     });
+    // The raw write: the saved bytes, already in memory and touched, written
+    // into a file made new for each run (an old file's blocks freed by the
+    // truncation, or a buffer's pages faulted in by the write, would be
+    // timed as writing).
     std::vector<u8> bytes(size);
-    const double raw_write = BestSeconds(kRuns, [&] {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::printf("short read\n");
+        if (f) std::fclose(f);
+    }
+    const std::string raw_path = path + ".raw";
+    const double raw_write = bench_timing::Best(kRuns, [&] {
+        std::remove(raw_path.c_str());
+        const auto t0 = bench_timing::Clock::now();
+        std::FILE* f = std::fopen(raw_path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        return bench_timing::Since(t0);
     });
-    // Saving left the tag in place; rewrite it for reading.
-    {
-        TagHeader h = header;
-        SaveTagFile(&c, path, &h);
-    }
+    std::remove(raw_path.c_str());
     const double raw_read = BestSeconds(kRuns, [&] {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::printf("short read\n");

@@ -392,12 +392,21 @@ void QuantiseBenchmark() {
     struct Picture {
         const char* name;
         PixelImage rgba;
-    } pictures[] = {
-        {"photograph", PhotoLike(1024, kFormatRgba)},
-        {"flat + gradients", FlatAndGradients(1024)},
-        {"noise", Noise(1024)},
-        {"few colours", FewColours(1024)},
     };
+    std::vector<Picture> pictures;
+    pictures.push_back({"photograph", PhotoLike(1024, kFormatRgba)});
+    pictures.push_back({"flat + gradients", FlatAndGradients(1024)});
+    pictures.push_back({"noise", Noise(1024)});
+    pictures.push_back({"few colours", FewColours(1024)});
+    // A real photograph (600 x 400, kept with its licence in tests/data).
+    PixelImage photo;
+    if (OurLoad(PIRN_BENCH_PHOTO, &photo)) {
+        Picture real{"coffee (real)", PixelImage()};
+        CopyImageAs(&real.rgba, photo, kFormatRgba);
+        pictures.push_back(std::move(real));
+    } else {
+        std::printf("  (the photograph %s did not load)\n", PIRN_BENCH_PHOTO);
+    }
     const u32 threads = WorkerThreadCount();
     // Both sides run on the same cores: ours on a team of that many
     // threads, libimagequant's OpenMP threads on the process's cores, told

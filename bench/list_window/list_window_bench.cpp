@@ -2,8 +2,8 @@
 //   insert      AddItem per row       vs  a std::list node per row
 //   sort        ListWindow::Sort      vs  std::stable_sort of the same records
 //   delete      DeleteItem per row    vs  std::list erase per node
-//   jump        End key (select the last row and scroll to it) vs a walk of
-//               100,000 list nodes
+//   jump        End key (select the last row and scroll to it) vs a
+//               constant-time jump: a list's last element and its index
 //   type-ahead  a prefix only the last row has  vs  formatting and comparing
 //               every cell with snprintf/strncasecmp
 //   draw        one frame at 1,000 and at 100,000 rows (quads and time)
@@ -145,7 +145,7 @@ int main() {
     // ---- jump to the end ----
     list->SelectItem(list->GetFirstItem(), false);
     ActivateWindow(list, 0);
-    const double jump = Best(3, [&] {
+    const double jump = Best(20, [&] {
         list->SelectItem(list->GetFirstItem(), false);
         list->SetScrollY(0);
         InputEvent e = InputEvent::Key(kKeyEnd, 1);
@@ -155,18 +155,26 @@ int main() {
         return Since(t0);
     });
     if (list->GetCurrentItem() != list->LastRow()) std::puts("END DID NOT REACH THE LAST ROW");
+    // The floor: what a jump to the end must at least do, the last element
+    // of a list and its place, taken often enough to be timed.
     std::list<const Row*> chain;
     for (const Row& r : rows) chain.push_back(&r);
-    const double walkRef = Best(3, [&] {
+    constexpr int kJumps = 100000;
+    const double jumpRef = Best(3, [&] {
         const auto t0 = Clock::now();
         size_t n = 0;
-        for (const Row* r : chain) n += r->id & 1;
+        // Read through a volatile pointer, so that every jump is made.
+        std::list<const Row*>* volatile list_of_rows = &chain;
+        for (int i = 0; i < kJumps; ++i) {
+            std::list<const Row*>& l = *list_of_rows;
+            n += l.size() - 1 + (l.back()->id & 1);
+        }
         volatile size_t sink = n;
         (void)sink;
-        return Since(t0);
+        return Since(t0) / kJumps;
     });
-    std::printf("jump to the end:        %8.1f us  reference walk of 1e5 nodes %5.1f us  ratio %.3f\n", jump * 1e6,
-                walkRef * 1e6, jump / walkRef);
+    std::printf("jump to the end:        %8.1f ns  reference the list's last element %5.2f ns  ratio %.1f\n",
+                jump * 1e9, jumpRef * 1e9, jump / jumpRef);
 
     // ---- type-ahead ----
     const double typeAhead = Best(3, [&] {

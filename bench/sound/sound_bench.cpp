@@ -5,10 +5,11 @@
 //   decode  every packet into memory: ours against libsndfile reading the
 //           AIFF-C bytes from memory; a memcpy of the decoded samples is
 //           the floor;
-//   export  the ten minutes as a 16-bit WAV file: ours from the sound as
-//           the viewer holds it, and from the tag file (read, then export),
-//           against libsndfile reading the AIFF-C file and writing a WAV
-//           through a buffer of the size ours uses. The most heap the export
+//   export  the ten minutes as a 16-bit WAV file, against libsndfile
+//           opening and reading the AIFF-C file and writing a WAV through a
+//           buffer of the size ours uses. The headline is ours doing the
+//           same: the tag file read, then exported; beside it ours from the
+//           sound already in memory, as the viewer holds it. The most heap the export
 //           holds beyond what it had before is printed beside the sound's
 //           decoded size, and so is the peak resident memory of each export
 //           in a fresh process of its own (the sound read, then exported);
@@ -316,17 +317,17 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
     const double memcpy_decode =
         BestSeconds(kRuns, [&] { std::memcpy(copy.data(), ours.data(), ours.size() * sizeof(i16)); });
     const double samples = double(ours.size());
-        std::printf("decode %u s of stereo (%.0f Msamples): ours %.1f ms (%.0f Msamples/s); memcpy of the output "
-                    "%.1f ms, ours/memcpy %.1f\n",
-                    kSeconds, samples / 1e6, ours_decode * 1e3, samples / ours_decode / 1e6,
-                    memcpy_decode * 1e3, ours_decode / memcpy_decode);
+    std::printf("decode %u s of stereo (%.0f Msamples): ours %.1f ms (%.0f Msamples/s); memcpy of the output "
+                "%.1f ms, ours/memcpy %.1f\n",
+                kSeconds, samples / 1e6, ours_decode * 1e3, samples / ours_decode / 1e6, memcpy_decode * 1e3,
+                ours_decode / memcpy_decode);
 #ifdef PIRN_HAVE_SNDFILE
     std::vector<i16> theirs;
     const double peer_decode = BestSeconds(kRuns, [&] { SndfileDecode(aifc_bytes, &theirs); });
     size_t differ = 0;
     for (size_t i = 0; i < std::min(theirs.size(), ours.size()); ++i) differ += theirs[i] != ours[i];
-        std::printf("       libsndfile from memory %.1f ms: ours/libsndfile %.2f (%zu of %zu samples differ)\n",
-                    peer_decode * 1e3, ours_decode / peer_decode, differ, theirs.size());
+    std::printf("       libsndfile from memory %.1f ms: ours/libsndfile %.2f (%zu of %zu samples differ)\n",
+                peer_decode * 1e3, ours_decode / peer_decode, differ, theirs.size());
 #endif
     std::vector<i16>().swap(ours);
     std::vector<i16>().swap(copy);
@@ -368,10 +369,6 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
         return bench_timing::Since(t0);
     });
     const double decoded_mb = double(sound.permutations[0].SampleCount()) * 2 / 1e6;
-        std::printf("export %u s of stereo as WAV (%.1f MB): ours %.1f ms, read from the tag and exported %.1f ms%s; "
-                    "heap held beyond the sound's packets %.0f KB (decoded size %.1f MB)\n",
-                    kSeconds, decoded_mb, export_held * 1e3, export_from_tag * 1e3,
-                    ok ? "" : " (FAILED)", heap_extra / 1024.0, decoded_mb);
 #ifdef PIRN_HAVE_SNDFILE
     bool peer_ok = true;
     const double peer_export = BestSeconds(kRuns, [&] {
@@ -385,12 +382,19 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
     const bool same = a.size() >= kWavHeaderSize && b.size() >= a.size() &&
                       std::equal(a.end() - std::ptrdiff_t(a.size() - kWavHeaderSize), a.end(),
                                  b.end() - std::ptrdiff_t(a.size() - kWavHeaderSize));
-        std::printf("       libsndfile AIFF-C file to WAV file %.1f ms%s: ours/libsndfile %.2f, read and export/"
-                    "libsndfile %.2f (goal <= 1); %s\n",
-                    peer_export * 1e3, peer_ok ? "" : " (FAILED)", export_held / peer_export,
-                    export_from_tag / peer_export,
-                    same ? "the files' samples are the same" : "the files' samples differ");
+    std::printf("export %u s of stereo as WAV (%.1f MB): ours, the tag read and exported, %.1f ms%s; libsndfile, "
+                "the AIFF-C file read and written as WAV, %.1f ms%s: ratio %.2f (goal <= 1); %s\n",
+                kSeconds, decoded_mb, export_from_tag * 1e3, ok ? "" : " (FAILED)", peer_export * 1e3,
+                peer_ok ? "" : " (FAILED)", export_from_tag / peer_export,
+                same ? "the files' samples are the same" : "the files' samples differ");
+    std::printf("       ours from the sound in memory %.1f ms (%.2f of libsndfile's); heap held beyond the sound's "
+                "packets %.0f KB (decoded size %.1f MB)\n",
+                export_held * 1e3, export_held / peer_export, heap_extra / 1024.0, decoded_mb);
 #else
+    std::printf("export %u s of stereo as WAV (%.1f MB): ours, the tag read and exported, %.1f ms%s; from the sound "
+                "in memory %.1f ms; heap held beyond the sound's packets %.0f KB\n",
+                kSeconds, decoded_mb, export_from_tag * 1e3, ok ? "" : " (FAILED)", export_held * 1e3,
+                heap_extra / 1024.0);
     std::printf("       libsndfile is missing: no peer (scripts/install-deps installs libsndfile1-dev)\n");
 #endif
     long before = 0, peak = 0;
@@ -450,10 +454,10 @@ int Run(const std::string& folder, const std::vector<u8>& aifc_bytes) {
             bytes += sizeof header + 2 * s.size();
         }
     });
-        std::printf("export 100 one-second permutations (%.1f MB): ours %.2f ms, the same bytes written with stdio "
-                    "%.2f ms, ratio %.2f%s\n",
-                    bytes / 1e6, many_time * 1e3, many_stdio * 1e3, many_time / many_stdio,
-                    failed ? " (some writes failed)" : "");
+    std::printf("export 100 one-second permutations (%.1f MB): ours %.2f ms, the same bytes written with stdio "
+                "%.2f ms, ratio %.2f%s\n",
+                bytes / 1e6, many_time * 1e3, many_stdio * 1e3, many_time / many_stdio,
+                failed ? " (some writes failed)" : "");
     return 0;
 }
 

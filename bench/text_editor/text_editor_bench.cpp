@@ -1,12 +1,16 @@
-// Opening and saving text tags of 1, 4 and 16 MB in the text editor (read,
-// shown in the box, saved unedited and saved after an edit) against copying
-// the same bytes from file to file, in the same run: the ratios stay flat as
-// the size grows when both are linear, and opening 16 MB takes about four
-// times as long as opening 4 MB. Times are the best of several runs.
+// Opening and saving text tags of 1, 4 and 16 MB in the text editor, in the
+// same run against the floor of the same work: opening (read, shown in the
+// box) against reading the file and finding its line ends; saving unedited
+// and after an edit against copying the bytes into a new file safely
+// (written, synced, renamed), as a save does. The ratios stay flat as the
+// size grows when both are linear, and opening 16 MB takes about four times
+// as long as opening 4 MB. Beside it, the heap the open editor holds, against
+// the text's size. Times are the best of several runs.
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +48,24 @@ std::string Prose(size_t bytes) {
     return text;
 }
 
+// The floor of opening: the file read and its line ends found (CR, as
+// the tags hold them).
+size_t ReadAndFindLineEnds(const std::string& path) {
+    std::vector<u8> bytes;
+    if (!ReadFileBytes(path, bytes, false)) return 0;
+    size_t lines = 1;
+    for (const u8* at = bytes.data(), *end = at + bytes.size();
+         (at = static_cast<const u8*>(std::memchr(at, '\r', size_t(end - at)))) != nullptr; ++at)
+        ++lines;
+    return lines;
+}
+
+// Bytes the heap has handed out, small blocks and mapped ones.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 }  // namespace
 
 // Arguments name the sizes in MB to run (for a profiler); none runs 1, 4, 16.
@@ -70,6 +92,12 @@ int main(int argc, char** argv) {
         TagEntry* tag = FindTag(kText, id);
         const std::string path = local + "Text/" + name;
 
+        size_t lines = 0;
+        const double read = Best(3 * kRuns, [&] {
+            const auto t0 = Clock::now();
+            lines = ReadAndFindLineEnds(path);
+            return Since(t0);
+        });
         const double copy = Best(3 * kRuns, [&] {
             const auto t0 = Clock::now();
             std::vector<u8> bytes;
@@ -78,6 +106,16 @@ int main(int argc, char** argv) {
             return Since(t0);
         });
         std::filesystem::remove(path + ".copy");
+
+        // The heap an open editor holds beyond what was in use before.
+        malloc_trim(0);
+        const size_t heap_before = HeapInUse();
+        size_t held = 0;
+        if (auto* editor = dynamic_cast<TextEdit*>(OpenTagEditor(tag))) {
+            held = HeapInUse() - heap_before;
+            editor->Close(0);
+            ProcessDeferredDeletes();
+        }
 
         double save = 1e30, edited_save = 1e30;
         const double open = Best(kRuns, [&] {
@@ -104,10 +142,13 @@ int main(int argc, char** argv) {
             WriteLocalTag(local, kText, id, name, std::vector<u8>(text.begin(), text.end()));
             return s;
         });
-        std::printf("%zu MB: copying the bytes %.2f ms; open %.2f ms (ratio %.1f, %.1f ms a MB), save %.2f ms "
-                    "(ratio %.1f), save after an edit %.2f ms (ratio %.1f)\n",
-                    megabytes, copy * 1e3, open * 1e3, open / copy, open * 1e3 / double(megabytes), save * 1e3,
-                    save / copy, edited_save * 1e3, edited_save / copy);
+        std::printf("%zu MB (%zu lines): reading it and finding the line ends %.2f ms; open %.2f ms (ratio %.1f, "
+                    "%.1f ms a MB); heap held while open %.1f MB (%.1fx the text)\n",
+                    megabytes, lines, read * 1e3, open * 1e3, open / read, open * 1e3 / double(megabytes),
+                    double(held) / 1e6, double(held) / double(size));
+        std::printf("      copying the bytes safely %.2f ms; save %.2f ms (ratio %.1f), save after an edit %.2f ms "
+                    "(ratio %.1f)\n",
+                    copy * 1e3, save * 1e3, save / copy, edited_save * 1e3, edited_save / copy);
         if (megabytes == 4) open_4mb = open;
         if (megabytes == 16 && open_4mb > 0)
             std::printf("opening 16 MB takes %.2fx as long as opening 4 MB (goal <= 4.5; 4 when linear)\n",

@@ -3,12 +3,16 @@
 // bare clear-and-swap of the same screen measured in the same run. Then the
 // CPU time an idle window system uses over 3 seconds, resting between
 // frames as the program does (ui/idle_wait.h), against the floor: the same
-// window waiting for events for as long.
+// window waiting for events for as long. Last the state a user leaves the
+// program in, an editor's text box focused with its caret blinking, against
+// the same window redrawing (clear and swap) at the same moments, each
+// presenting its frames as the program does.
 
 #include <GL/gl.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
@@ -22,10 +26,12 @@
 #include "platform/os/pirn_gl.h"
 #include "platform/os/os_wait.h"
 #include "ui/frame_step.h"
+#include "ui/gl/frame_presentation.h"
 #include "ui/gl/gl_window_renderer.h"
 #include "ui/idle_wait.h"
 #include "ui/interface_font.h"
 #include "ui/skin.h"
+#include "ui/text_box.h"
 #include "ui/window.h"
 #include "ui/window_system.h"
 #include "ui/window_system_internal.h"
@@ -65,6 +71,7 @@ double ThreadCpuSeconds() {
 }
 
 int g_idleFrames = 0;
+int g_presentedFrames = 0;
 IdleWait g_idleWait;
 // CPU seconds of the idle frames' three phases (PIRN_BENCH_DETAIL).
 double g_pollCpu = 0, g_stepCpu = 0, g_sleepCpu = 0;
@@ -78,8 +85,12 @@ int IdleFrame() {
     const double c1 = g_idleDetail ? ThreadCpuSeconds() : 0;
     const int drew = StepFrame();
     const double c2 = g_idleDetail ? ThreadCpuSeconds() : 0;
-    if (drew) OsSwapBuffers();
-    else g_idleWait.Rest(active);
+    if (drew) {
+        PresentFrame();
+        ++g_presentedFrames;
+    } else {
+        g_idleWait.Rest(active);
+    }
     if (g_idleDetail) {
         g_pollCpu += c1 - c0;
         g_stepCpu += c2 - c1;
@@ -87,6 +98,73 @@ int IdleFrame() {
     }
     g_idleFrames++;
     return 1;
+}
+
+
+// CPU share of one core over `seconds` of work().
+template <typename Work>
+double CpuShare(double seconds, Work work) {
+    const double cpu0 = CpuSeconds(), wall0 = Now();
+    while (Now() - wall0 < seconds) work();
+    return (CpuSeconds() - cpu0) / (Now() - wall0);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// An editor as the user leaves it: a text box over most of the screen,
+// focused, its caret blinking (it changes on every half second), and the
+// program's frame loop around it. The floor: the same window waiting for
+// events until each half second, then cleared and swapped: a bare window
+// redrawing at the same rate.
+void BlinkingCaretIdle(GlBenchWindow& screen) {
+    constexpr double kSeconds = 3.0;
+    constexpr int kRuns = 3;
+    // As the program does at start: whether the frame must be kept across
+    // the swap decides how each is presented.
+    SetSwapChainLength(DetermineSwapChainLength());
+    RestartWindowSystem(screen.font.get(), kWidth, kHeight);
+    auto* editor = new Window(Window::kVisible | Window::kTitleBar | Window::kThickBorder | Window::kBackground |
+                                  Window::kCloseBox,
+                              nullptr);
+    editor->SetTitle("Welcome Text");
+    SetFrame(editor, MakeRect(100, 80, 640, 480));
+    auto* box = new TextBox(TextBox::kTextEditor, editor);
+    box->SetSize(editor->GetClientWidth(), editor->GetClientHeight());
+    std::string text;
+    for (int line = 0; line < 60; ++line) text += "The keep holds until spring, and snow falls on Zarnhold.\n";
+    box->SetText(text);
+    ActivateWindow(box, kFocusByProgram);
+    SetIdleHook(IdleFrame);
+    const double settle0 = Now();
+    while (Now() - settle0 < 1.0) RunIdleHook();  // past the caret's solid spell
+    std::vector<double> ours, bare;
+    int ourFrames = 0, bareFrames = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        g_presentedFrames = 0;
+        ours.push_back(CpuShare(kSeconds, [] { RunIdleHook(); }));
+        ourFrames = g_presentedFrames;
+        int frames = 0;
+        bare.push_back(CpuShare(kSeconds, [&] {
+            const double now = Now();
+            OsWaitEvents((std::floor(now * 2.0) + 1.0) / 2.0 - now);
+            if (std::floor(Now() * 2.0) != std::floor(now * 2.0)) {
+                ClearAndSwap();
+                ++frames;
+            }
+        }));
+        bareFrames = frames;
+    }
+    const double best = *std::min_element(ours.begin(), ours.end()), median = Median(ours);
+    const double bareBest = *std::min_element(bare.begin(), bare.end()), bareMedian = Median(bare);
+    std::printf("caret blinking in a focused editor, %.0f s, %d runs (%d frames presented; the bare window %d): CPU "
+                "best / median %.3f%% / %.3f%% of one core; a bare window redrawing at the same rate %.3f%% / "
+                "%.3f%%; ratio %.2f / %.2f (goal <= 1.2)\n",
+                kSeconds, kRuns, ourFrames, bareFrames, best * 100, median * 100, bareBest * 100, bareMedian * 100,
+                best / bareBest, median / bareMedian);
+    SetIdleHook(nullptr);
 }
 
 }  // namespace
@@ -187,6 +265,8 @@ int main() {
         for (int i = 0; i < kSteps; i++) StepFrame();
         std::printf("   idle frame step back to back: %.2f us\n", (ThreadCpuSeconds() - s0) * 1e6 / kSteps);
     }
+
+    BlinkingCaretIdle(screen);
 
     ResetWindowSystem();
     SetSkin(nullptr);

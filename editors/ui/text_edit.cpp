@@ -41,14 +41,17 @@ int TextEdit::ReadTag(std::FILE* stream, TagHeader* header) {
     box_->SetSelection(TextBox::TextPos{}, TextBox::TextPos{});
     box_->SetScrollY(0);
     loading_ = false;
-    read_data_ = std::move(data);
+    // Most tags come back from their text as shown (CR line ends): only the
+    // others keep their bytes, which for a big text is a copy of it.
+    keeps_read_data_ = !ShownWritesBackAs(shown.text, shown.carried, data);
+    read_data_ = keeps_read_data_ ? std::move(data) : std::string();
     carried_ = std::move(shown.carried);
     edited_ = false;
     return 1;
 }
 
 std::string TextEdit::TagData() const {
-    if (!edited_) return read_data_;
+    if (!edited_ && keeps_read_data_) return read_data_;
     return ShownToTextTag(box_->GetText(), carried_);
 }
 

@@ -37,7 +37,8 @@ private:
     void OnTextChanged();
 
     TextBox* box_ = nullptr;
-    std::string read_data_;  // the tag's data as read
+    std::string read_data_;  // the tag's data as read, when the text as shown does not write it back
+    bool keeps_read_data_ = false;
     std::string carried_;    // a plain text's bytes from its first NUL on
     bool edited_ = false;
     bool loading_ = false;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 
 #include "codex/id_map.h"
+#include "codex/tag_group.h"
 #include "tests/codex/codex_test_fixture.h"
 
 using namespace pirn;
@@ -259,6 +261,57 @@ TEST_F(CatalogueTest, SortTagListOrdersByGroupNameAndId) {
     for (TagEntry* tag : list) ids.push_back(tag->tag_id);
     // '.256' first; then "Zed" < "alpha" < "beta" byte by byte; equal names by id.
     EXPECT_EQ(ids, (std::vector<u32>{Code("z001"), Code("a001"), Code("c001"), Code("b001"), Code("b002")}));
+}
+
+// The order the list is sorted in, computed the plain way: every comparison
+// reads both headers in full.
+static bool SortsBeforeByHeaders(TagEntry* a, TagEntry* b) {
+    TagHeader ha{}, hb{};
+    GetTagHeader(a, &ha);
+    GetTagHeader(b, &hb);
+    if (a->group != b->group) return a->group < b->group;
+    const int names = std::strncmp(ha.name, hb.name, sizeof ha.name);
+    if (names != 0) return names < 0;
+    return a->tag_id < b->tag_id;
+}
+
+// Names that share long beginnings, differ only in case, in digits, past
+// the 16th byte or in bytes above 127, equal names in two groups and in
+// archives and local files: the sorted list is the one the byte-by-byte
+// comparison of the whole headers gives.
+TEST_F(CatalogueTest, SortTagListOrderIsTheByteOrderOfTheWholeNames) {
+    const std::vector<std::string> names = {
+        "Wall", "wall", "WALL", "Wall ", "Wal", "Wall2", "Wall10", "Wall 9", "wall09",
+        "Zarnhold keep tower", "Zarnhold keep towers", "Zarnhold keep tower 2", "Zarnhold keep towEr",
+        "Zarnhold keep t", "Zarnhold keep to", "Zarnhold keep tow", "0123456789abcdef", "0123456789abcdeF",
+        "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdd", "\x80 high", "\xFF high", "~", " ",
+        "a", "A", "b"};
+    const u32 groups[] = {kText, Code(".256"), Code("soun")};
+    std::vector<Tag> archive_tags, other_tags;
+    u32 id = Code("AA00");
+    for (size_t g = 0; g < 3; ++g)
+        for (size_t n = 0; n < names.size(); ++n) {
+            // The same name twice in a group, under two ids, one in each archive.
+            archive_tags.push_back(Tag{groups[g], id++, names[n], Data("a")});
+            other_tags.push_back(Tag{groups[g], id++, names[(n * 7 + g) % names.size()], Data("b")});
+        }
+    AddArchiveBytes("tags/found", ArchiveBytes(3, 0, "found", archive_tags));
+    AddArchiveBytes("plugins/addon", ArchiveBytes(6, 100, "addon", other_tags));
+    // Local files override some archive tags under another name.
+    for (size_t i = 0; i < names.size(); i += 3) {
+        const Tag& t = archive_tags[i];
+        WriteLocal(GetTagGroupLabel(t.group), "local " + std::to_string(i),
+                   TagFile(Tag{t.group, t.id, names[(i + 5) % names.size()], Data("l")}));
+    }
+    PollLocalFolder(true);
+    SetDefaultWorkingSet();
+    TagList list;
+    ListAllTags(list);
+    ASSERT_EQ(list.size(), archive_tags.size() + other_tags.size());
+    TagList expected = list;
+    std::stable_sort(expected.begin(), expected.end(), SortsBeforeByHeaders);
+    SortTagList(list);
+    EXPECT_EQ(list, expected);
 }
 
 TEST(IdMapTest, BehavesLikeAMapUnderRandomInsertsAndRemovals) {

@@ -66,7 +66,9 @@ namespace {
 
 // Any bytes at all: plain texts show no CR and carry everything from their
 // first NUL; lists show neither NUL nor CR and no empty line; an unedited
-// plain text written back without CRs or LFs in it is its own data.
+// plain text written back without CRs or LFs in it is its own data; and the
+// check that lets the editor drop the bytes as read says yes exactly when
+// the text as shown writes them back.
 TEST(TextEditContentTest, AnyBytesGiveTextThatHoldsTogether) {
     std::mt19937 random(13);
     const char alphabet[] = {'\0', '\r', '\n', 'a', 'b', '\xFF'};
@@ -86,6 +88,10 @@ TEST(TextEditContentTest, AnyBytesGiveTextThatHoldsTogether) {
         if (data.substr(0, nul).find_first_of("\r\n") == std::string::npos) {
             EXPECT_EQ(pirn::ShownToTextTag(plain.text, plain.carried), data);
         }
+        for (const ShownText* shown : {&plain, &list})
+            EXPECT_EQ(pirn::ShownWritesBackAs(shown->text, shown->carried, data),
+                      pirn::ShownToTextTag(shown->text, shown->carried) == data)
+                << testing::PrintToString(data);
     }
 }
 

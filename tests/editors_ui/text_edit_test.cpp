@@ -51,6 +51,10 @@ TEST_F(TextEditTest, AnUneditedTagSavesByteForByte) {
         std::string data;
     } cases[] = {
         {"mixed line ends", kText, "a\r\nb\nc\r"},
+        // Written back from the text as shown, without the bytes as read.
+        {"CR line ends", kText, "a\rb\r\rc\xA1"},
+        {"CR line ends and text after a NUL", kText, std::string("a\rb\0\n\r", 7)},
+        {"a string list of CR-ended strings", kStringList, "a\rb\r"},
         {"text after a NUL", kScript, std::string("run\0stop\0", 9)},
         {"a string list with empty strings", kStringList, std::string("a\0\0b\0", 5)},
         {"an empty tag", kText, ""},

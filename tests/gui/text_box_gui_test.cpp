@@ -1,7 +1,8 @@
 // A text field drawn by the GL renderer with the generated skin and font
 // (Xvfb + Mesa): the white field, the selection band in the skin's
 // highlight colour, the text in the skin's text colour (grey when disabled)
-// and the one-pixel caret, read back from the frame buffer.
+// and the one-pixel caret, read back from the frame buffer; the caret's blink
+// redraws its own column and nothing else.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "ui/window_metrics.h"
 #include "ui/window_renderer.h"
 #include "ui/window_system.h"
+#include "ui/window_system_internal.h"
 
 namespace pirn {
 namespace {
@@ -112,6 +114,39 @@ TEST_F(TextBoxGuiTest, FieldSelectionTextAndCaret) {
     const Rgb text{int(kSkinTextColor & 0xFF), int((kSkinTextColor >> 8) & 0xFF), int((kSkinTextColor >> 16) & 0xFF)};
     EXPECT_EQ(Count(Rect{x, c.top + 1, x + 1, c.bottom - 1}, text, 2), c.Height() - 2);
     EXPECT_EQ(Count(Rect{x + 2, c.top + 1, x + 3, c.bottom - 1}, Rgb{255, 255, 255}, 0), c.Height() - 2);
+}
+
+// Each phase of the blink lists the caret's column as the one damaged
+// rectangle, and the frame drawn from it shows the caret, then white.
+TEST_F(TextBoxGuiTest, BlinkRedrawsOnlyTheCaretsColumn) {
+    auto* box = new TextBox(TextBox::kTextEditor, nullptr);
+    const i32 lh = box->GetLineHeight();
+    SetFrame(box, Rect{40, 160, 400, 160 + 6 * lh});
+    box->SetText("First line\nThe caret blinks here");
+    ActivateWindow(box, kFocusByProgram);
+    box->SetSelection(TextBox::TextPos{1, 9}, TextBox::TextPos{1, 9});
+    Draw(box);
+    const Rect c = box->GetClientScreenRect();
+    const i32 x = c.left + box->CaretX();
+    const Rect caret{x, c.top + box->CaretRow() * lh, x + 1, c.top + (box->CaretRow() + 1) * lh};
+    const Rgb text{int(kSkinTextColor & 0xFF), int((kSkinTextColor >> 8) & 0xFF), int((kSkinTextColor >> 16) & 0xFF)};
+    const FrameState& frame = GetFrameState();
+    for (int phase = 0; phase < 2; ++phase) {
+        ASSERT_EQ(frame.dirtyCount, 0);
+        const bool was = box->IsCaretShown();
+        // The caret stays solid for half a second after it moved, then
+        // changes on every half second of the clock.
+        ASSERT_TRUE(pirn_test::PumpUntil([&] {
+            box->OnIdle();
+            return box->IsCaretShown() != was;
+        }));
+        ASSERT_EQ(frame.redrawFlags & kRedrawFull, 0u) << "no full redraw";
+        ASSERT_EQ(frame.dirtyCount, 1);
+        EXPECT_EQ(frame.dirtyRects[0], caret);
+        RenderFrame();
+        const Rgb want = box->IsCaretShown() ? text : Rgb{255, 255, 255};
+        EXPECT_EQ(Count(caret, want, 2), caret.Height()) << "phase " << phase;
+    }
 }
 
 TEST_F(TextBoxGuiTest, DisabledTextIsGrey) {

@@ -290,13 +290,14 @@ TEST_F(ThreadCountTest, AColourHalfwayBetweenTwoCentresStaysWithItsOwn) {
 // Noisy gradients with many colours and uneven alpha, in shapes that give
 // the threads whole rows, a single column, a single row and fewer rows than
 // threads: quantised and dithered alike with every thread count. The first
-// has colours enough for the refinement to take several threads.
+// has colours enough for the refinement to run its first passes on several
+// threads and its last ones on fewer.
 TEST_F(ThreadCountTest, ConversionToPalettesIsTheSameForAnyThreadCount) {
     struct Shape {
         u32 width, height;
     };
     std::mt19937 random(11);
-    for (const Shape& shape : {Shape{320, 160}, Shape{1, 300}, Shape{300, 1}, Shape{37, 5}}) {
+    for (const Shape& shape : {Shape{640, 320}, Shape{1, 300}, Shape{300, 1}, Shape{37, 5}}) {
         std::vector<u8> rgba(size_t(shape.width) * shape.height * 4);
         for (u32 y = 0; y < shape.height; ++y) {
             for (u32 x = 0; x < shape.width; ++x) {

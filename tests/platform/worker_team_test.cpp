@@ -1,10 +1,12 @@
 // Rounds of numbered items: each done once, each member's calls one at a
-// time, whatever the team's size.
+// time, whatever the team's size and however many of its members a round
+// is given.
 
 #include "platform/worker_team.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -19,23 +21,28 @@ TEST(WorkerTeamTest, EveryItemOnceAndNoMemberTwiceAtOnce) {
         // Many short rounds, as the refinement runs them, of sizes around
         // the team's.
         for (u32 count : {0u, 1u, 2u, threads, threads + 1, 300u}) {
-            for (int round = 0; round < 20; ++round) {
+            for (int round = 0; round < 30; ++round) {
+                // Every third round is given one member, then two.
+                const u32 members = round % 3 == 1 ? 1u : round % 3 == 2 ? std::min(2u, threads) : threads;
                 std::vector<std::atomic<u32>> done(count);
                 std::unique_ptr<std::atomic<u32>[]> busy(new std::atomic<u32>[threads]);
                 for (u32 m = 0; m < threads; ++m) busy[m] = 0;
                 std::atomic<bool> overlap{false}, bad_member{false};
-                team.ForEach(count, [&](u32 item, u32 member) {
-                    if (member >= threads) {
-                        bad_member = true;
-                        return;
-                    }
-                    if (busy[member].fetch_add(1) != 0) overlap = true;
-                    done[item].fetch_add(1);
-                    busy[member].fetch_sub(1);
-                });
+                team.ForEach(
+                    count,
+                    [&](u32 item, u32 member) {
+                        if (member >= members) {
+                            bad_member = true;
+                            return;
+                        }
+                        if (busy[member].fetch_add(1) != 0) overlap = true;
+                        done[item].fetch_add(1);
+                        busy[member].fetch_sub(1);
+                    },
+                    members);
                 for (u32 i = 0; i < count; ++i) ASSERT_EQ(done[i].load(), 1u) << threads << " " << count << " " << i;
                 EXPECT_FALSE(overlap) << threads << " threads";
-                EXPECT_FALSE(bad_member) << threads << " threads";
+                EXPECT_FALSE(bad_member) << threads << " threads, " << members << " members";
             }
         }
         std::vector<std::atomic<u32>> parts(team.size());
