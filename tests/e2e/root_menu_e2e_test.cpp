@@ -188,12 +188,18 @@ protected:
     // The window in front on the desktop (the layer lists its windows from
     // the top down).
     static std::string FrontWindow(const WindowReport& r) {
+        const std::vector<std::string> shown = ShownDesktopWindows(r);
+        return shown.empty() ? "" : shown.front();
+    }
+    // The shown windows of the desktop, front first.
+    static std::vector<std::string> ShownDesktopWindows(const WindowReport& r) {
+        std::vector<std::string> titles;
         bool inDesktop = false;
         for (const ReportedWindow& w : r.windows) {
             if (w.depth == 1) inDesktop = w.title == "layer0";
-            else if (inDesktop && w.depth == 2 && w.visible) return w.title;
+            else if (inDesktop && w.depth == 2 && w.visible) titles.push_back(w.title);
         }
-        return "";
+        return titles;
     }
     bool WaitForFront(const std::string& title) const {
         return FrontWindow(WaitForWindows("\"" + title + "\" in front",
@@ -648,28 +654,43 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     Shot(window, "menu-window-raised");
     EXPECT_LT(DifferencesInside(now, browser, 0, 30, 1024, kBrowserBottom), 200u) << "the browser is not in front";
 
-    // Close All Windows: the Log Viewer and the Spy go, the editor asks and
-    // "Cancel" keeps it (and everything after it).
+    // Close All Windows: the Log Viewer and the Spy go, the browser (no
+    // close box) stays, and the editor behind it comes to the front while
+    // its box asks; "Cancel" keeps it (and everything after it).
     Choose(window, kWindow, 0);
     ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask";
+    EXPECT_EQ(ShownDesktopWindows(WaitForWindows("the editor asked about in front", [](const WindowReport& r) {
+                  const std::vector<std::string> shown = ShownDesktopWindows(r);
+                  return shown.size() > 1 && shown[1] == "Welcome Text*";
+              })),
+              (std::vector<std::string>{"Save?", "Welcome Text*", kBrowserTitle}))
+        << "the box asks about a window the user cannot see";
     Shot(window, "menu-close-all-asks");
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "space"}));
     ASSERT_TRUE(WaitForBox(false));
-    // The keys are not left with nobody: the browser in front has them.
-    EXPECT_EQ(WaitForFocusIn(kBrowserTitle).focusWindow, kBrowserTitle);
-    // The browser (raised above) and the editor are left, front first.
+    // The editor asked about stays in front and has the keys: typing
+    // reaches it and Control+S saves it.
+    EXPECT_EQ(WaitForFocusIn("Welcome Text*").focusWindow, "Welcome Text*");
     EXPECT_EQ(WindowMenuEntries(window),
-              (std::vector<std::string>{"Close All Windows", kBrowserTitle, "Welcome Text*"}));
+              (std::vector<std::string>{"Close All Windows", "Welcome Text*", kBrowserTitle}));
     EXPECT_EQ(ReadAll(text), saved);
+    ASSERT_TRUE(Type(window, "kept "));
+    ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+    ASSERT_TRUE(WaitForTitle("Welcome Text", true)) << "Control+S saved nothing";
+    const std::vector<uint8_t> kept = ReadAll(text);
+    EXPECT_TRUE(Has(kept, "changed kept ")) << "typing did not reach the editor";
 
-    // Quitting asks the editor again; "Discard" leaves the tag as it was.
+    // Quitting asks the editor again; "Discard" leaves the tag as it was
+    // saved.
+    ASSERT_TRUE(Type(window, "dropped "));
+    ASSERT_TRUE(WaitForTitle("Welcome Text*", true));
     ASSERT_TRUE(Keys(window, {"alt+F4"}));
     ASSERT_TRUE(WaitForMessage(kQuitBoxTitle)) << "no quit confirmation";
     ASSERT_TRUE(Keys(window, {"Return"}));
     ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask at quitting";
     ASSERT_TRUE(Keys(window, {"Tab", "space"}));
     EXPECT_EQ(WaitForExit(), 0) << Output();
-    EXPECT_EQ(ReadAll(text), saved);
+    EXPECT_EQ(ReadAll(text), kept);
     EXPECT_NE(PrefLine("WindowSpyPlacement"), "");
 }
 
