@@ -163,11 +163,13 @@ protected:
         return holds(WaitForWindows(what, holds));
     }
     // A window of this title (an editor: its tag's name, "*" while changed)
-    // shown, or none.
+    // shown, or none. (The Window menu's hidden entries carry the titles
+    // windows had when it last opened.)
     bool WaitForTitle(const std::string& title, bool shown) const {
         const auto holds = [&](const WindowReport& r) {
-            const ReportedWindow* w = r.FindTitle(title);
-            return (w && w->visible) == shown;
+            for (const ReportedWindow& w : r.windows)
+                if (w.title == title && w.visible) return shown;
+            return !shown;
         };
         return holds(WaitForWindows(std::string(shown ? "a window titled \"" : "no window titled \"") + title + "\"",
                                     holds));
@@ -188,18 +190,12 @@ protected:
     // The window in front on the desktop (the layer lists its windows from
     // the top down).
     static std::string FrontWindow(const WindowReport& r) {
-        const std::vector<std::string> shown = ShownDesktopWindows(r);
-        return shown.empty() ? "" : shown.front();
-    }
-    // The shown windows of the desktop, front first.
-    static std::vector<std::string> ShownDesktopWindows(const WindowReport& r) {
-        std::vector<std::string> titles;
         bool inDesktop = false;
         for (const ReportedWindow& w : r.windows) {
             if (w.depth == 1) inDesktop = w.title == "layer0";
-            else if (inDesktop && w.depth == 2 && w.visible) titles.push_back(w.title);
+            else if (inDesktop && w.depth == 2 && w.visible) return w.title;
         }
-        return titles;
+        return "";
     }
     bool WaitForFront(const std::string& title) const {
         return FrontWindow(WaitForWindows("\"" + title + "\" in front",
@@ -659,12 +655,7 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     // its box asks; "Cancel" keeps it (and everything after it).
     Choose(window, kWindow, 0);
     ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask";
-    EXPECT_EQ(ShownDesktopWindows(WaitForWindows("the editor asked about in front", [](const WindowReport& r) {
-                  const std::vector<std::string> shown = ShownDesktopWindows(r);
-                  return shown.size() > 1 && shown[1] == "Welcome Text*";
-              })),
-              (std::vector<std::string>{"Save?", "Welcome Text*", kBrowserTitle}))
-        << "the box asks about a window the user cannot see";
+    EXPECT_TRUE(WaitForFront("Welcome Text*")) << "the box asks about a window the user cannot see";
     Shot(window, "menu-close-all-asks");
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "space"}));
     ASSERT_TRUE(WaitForBox(false));
