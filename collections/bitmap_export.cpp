@@ -4,6 +4,7 @@
 
 #include "collections/bitmap_import.h"
 #include "collections/collection_messages.h"
+#include "platform/batch_failures.h"
 #include "platform/char_map.h"
 #include "platform/file_name_clash.h"
 #include "platform/file_system.h"
@@ -79,12 +80,18 @@ u32 ExportBitmaps(const Collection& collection, const std::vector<const Collecti
     if (!ExportFileNames(collection, bitmaps, alpha, mode, prompts, &names)) return 0;
     if (type == 0 || FileTypeRow(type).kind != kKindImage) type = kDefaultExportType;
     const std::string base = EnsureTrailingSlash(folder);
+    BatchFailures failures(prompts, ct::kExportTopic);
     u32 written = 0;
     for (size_t i = 0; i < bitmaps.size(); ++i) {
         const std::string path = base + names[i] + FileTypeRow(type).extension;
-        if (ExportBitmapToFile(collection, *bitmaps[i], alpha, path, type, prompts)) ++written;
+        if (ExportBitmapToFile(collection, *bitmaps[i], alpha, path, type, failures)) ++written;
     }
+    ReportExportFailures(failures, bitmaps.size());
     return written;
+}
+
+void ReportExportFailures(BatchFailures& failures, size_t total) {
+    failures.Report(FormatString(ct::kExportsFailed, static_cast<int>(failures.Count()), static_cast<int>(total)));
 }
 
 }  // namespace pirn

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collections/collection.h"
+#include "platform/batch_failures.h"
 #include "platform/user_prompts.h"
 #include "platform/pixel_image.h"
 
@@ -40,8 +41,13 @@ bool ExportBitmapToFile(const Collection& collection, const CollectionBitmap& bi
                         const std::string& path, u32 type, UserPrompts& prompts);
 
 // Several bitmaps into a folder, named as ExportFileNames says, in `type`
-// (0: PNG). Answers the files written.
+// (0: PNG). Answers the files written. Those that cannot be written are
+// told in one box at the end (ReportExportFailures), not one box each.
 u32 ExportBitmaps(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,
                   const std::string& folder, u32 mode, u32 type, UserPrompts& prompts);
+
+// The one box of an export of `total` images: the lone failure as it is,
+// or how many failed with the first few named (BatchFailures).
+void ReportExportFailures(BatchFailures& failures, size_t total);
 
 }  // namespace pirn

@@ -36,6 +36,11 @@ constexpr const char* kSharedNames =
 // Failures no other message covers.
 constexpr const char* kNotWritten = "'%s': The image could not be written.";
 constexpr const char* kNoIndexImage = "'%s': The bitmap has no 8-bit form to export.";
+// Several images of one export that could not be written are told in one
+// box: how many of how many, the first few, and the Log Viewer's topic
+// that lists every one.
+constexpr const char* kExportsFailed = "%d of %d images could not be exported:";
+constexpr const char* kExportTopic = "Bitmap Export";
 
 // Dialog titles and names.
 constexpr const char* kExportBitmapTitle = "Export Bitmap";

@@ -4,6 +4,7 @@
 
 #include "collections/bitmap_export.h"
 #include "collections/bitmap_import.h"
+#include "collections/collection_messages.h"
 #include "collections/plate.h"
 #include "collections/sequence_grid.h"
 #include "collections/sequence_messages.h"
@@ -168,13 +169,17 @@ u32 ExportSequenceBitmaps(const Collection& collection, const CollectionSequence
     if (type == 0 || FileTypeRow(type).kind != kKindImage) type = kDefaultExportType;
     const std::string base = EnsureTrailingSlash(folder);
     auto* editable = const_cast<CollectionSequence*>(&sequence);
+    BatchFailures failures(prompts, collection_text::kExportTopic);
     u32 written = 0;
+    size_t tried = 0;
     for (const SequenceSlot& slot : SequenceAssignmentOrder(sequence, kAssignViewsThenFrames)) {
         const InstanceReference* reference = SlotReference(editable, slot);
         if (!reference || !reference->bitmap) continue;
         const std::string path = base + SequenceExportFileName(slot.frame, slot.view, alpha) + FileTypeRow(type).extension;
-        if (ExportBitmapToFile(collection, *reference->bitmap, alpha, path, type, prompts)) ++written;
+        ++tried;
+        if (ExportBitmapToFile(collection, *reference->bitmap, alpha, path, type, failures)) ++written;
     }
+    ReportExportFailures(failures, tried);
     return written;
 }
 

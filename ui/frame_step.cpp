@@ -416,6 +416,7 @@ void InitWindowSystem(i32 width, i32 height) {
 void HandleWindowResize(int width, int height) {
     ProcessDeferredDeletes();
     if (width < 1 || height < 1 || !g_layers.root) return;
+    const bool shrank = width < g_layers.screenWidth || height < g_layers.screenHeight;
     g_layers.screenWidth = width;
     g_layers.screenHeight = height;
     const i32 menuHeight = g_layers.menuBar ? g_layers.menuBar->GetHeight() : 0;
@@ -432,6 +433,15 @@ void HandleWindowResize(int width, int height) {
             if (c->GetWindowState() == Window::kStateMaximized && c->TestFlags(Window::kResizable)) c->FillParent();
             if (c->TestFlags(Window::kRecenterOnResize)) c->CenterInParent();
         }
+    }
+    // A smaller screen must not leave a window where the user can no longer
+    // grab it (it would stay out of reach until the screen grew again).
+    // Windows that still can be grabbed stay where the user put them.
+    if (shrank) {
+        for (Window* c = g_layers.layer0->GetFirstChild(); c; c = c->GetNextSibling())
+            if (!c->IsDestroyed() && c->GetWindowState() != Window::kStateMaximized &&
+                !c->TestFlags(Window::kRecenterOnResize))
+                c->KeepTitleBarReachable();
     }
     if (g_layers.layer0->GetFirstChild()) RaiseWindow(g_layers.layer0->GetFirstChild());
     InputEvent e;

@@ -654,6 +654,32 @@ void Window::KeepOnScreen() {
     SetFrame(this, MakeRect(left - origin.x, top - origin.y, w, h));
 }
 
+namespace {
+
+// How much of a title bar must show for the pointer to grab it comfortably.
+constexpr i32 kReachableTitleWidth = 64;
+
+}  // namespace
+
+void Window::KeepTitleBarReachable() {
+    const Window* layer = GetLayerWindow(0);
+    if (!layer || parent_ != layer || frame_.IsEmpty()) return;
+    const Rect area = layer->client_;
+    const Rect strip{frame_.left, frame_.top, frame_.right, (flags_ & kTitleBar) ? client_.top : frame_.bottom};
+    Rect shown = strip;
+    if (RectIntersect(&shown, area) && shown.Height() == strip.Height() &&
+        shown.Width() >= std::min(strip.Width(), kReachableTitleWidth))
+        return;
+    i32 left = frame_.left;
+    i32 top = frame_.top;
+    if (frame_.right > area.right) left = area.right - frame_.Width();
+    if (frame_.bottom > area.bottom) top = area.bottom - frame_.Height();
+    left = std::max(left, area.left);
+    top = std::max(top, area.top);
+    const Point origin = ParentClientOrigin(this);
+    SetPosition(left - origin.x, top - origin.y);
+}
+
 Point NextCascadePosition() {
     ScreenLayers& layers = GetScreenLayers();
     i32& offset = layers.cascadeOffset;
@@ -743,6 +769,8 @@ void Window::ToggleMaximized() {
     } else if (windowState_ == kStateMaximized) {
         windowState_ = kStateNormal;
         SetFrame(this, normalFrame_);
+        // The screen may have shrunk under the maximised window since.
+        KeepTitleBarReachable();
     } else if (windowState_ == kStateCollapsed) {
         SetCollapsed(0);
     }

@@ -225,6 +225,11 @@ public:
     void ReapplyFrame();
     void CenterInParent();
     void KeepOnScreen();
+    // Moves the window, its size kept, as far into layer0 as it fits when
+    // too little of its title bar (of the frame, for a window without one)
+    // lies inside layer0 to be grabbed with the pointer; a window that can
+    // be grabbed stays where it is.
+    void KeepTitleBarReachable();
 
     Rect GetFrame() const;  // relative
     const Rect& GetFrameScreenRect() const { return frame_; }

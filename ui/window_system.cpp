@@ -515,6 +515,13 @@ int ActivateWindow(Window* window, int reason) {
     return 0;
 }
 
+void BringToFront(Window* window) {
+    if (!window || window->IsDestroyed() || !window->IsVisible()) return;
+    if (Window* top = window->GetTopLevel()) RaiseWindow(top);
+    const Window* focus = g_focus.focusWindow;
+    if (!focus || (focus != window && !focus->IsDescendantOf(window))) ActivateWindow(window, kFocusByProgram);
+}
+
 void SetTabOrderArray(Window* const* windows, int count) {
     if (count <= 0) return;
     for (int i = 0; i < count; i++) windows[i]->SetTabNext(windows[(i + 1) % count]);

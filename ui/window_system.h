@@ -80,6 +80,10 @@ bool TopFilterIsDefault();
 
 // ---- focus, hover, keys ----
 int ActivateWindow(Window* window, int reason);
+// Raises the window's top-level window to the front of its layer and hands
+// the window the keys, unless they are inside it already (where the caret
+// stands is kept). Nothing for a hidden or closing window.
+void BringToFront(Window* window);
 void SetTabOrder(Window* first, ...);
 void SetTabOrderArray(Window* const* windows, int count);
 void UpdateHover();

@@ -11,12 +11,14 @@
 #include "codex/codex_catalogue.h"
 #include "codex/tag_operations.h"
 #include "codex/ui/tag_editor_open.h"
+#include "platform/batch_failures.h"
 #include "platform/char_map.h"
 #include "platform/os/key_codes.h"
 #include "platform/strings.h"
 #include "ui/file_dialogs.h"
 #include "ui/input_box.h"
 #include "ui/menu.h"
+#include "ui/message_box_prompts.h"
 #include "ui/message_box_window.h"
 #include "ui/window_system.h"
 
@@ -28,6 +30,11 @@ namespace {
 // than entries: a modal box runs frames, and a frame may rescan the local
 // folder.
 using TagKey = std::pair<u32, u32>;
+
+// Where the Log Viewer lists the tags a deletion could not remove.
+constexpr const char* kDeletionTopic = "Tag Deletion";
+// And those that opening could not load.
+constexpr const char* kOpeningTopic = "Tag Opening";
 
 std::vector<TagKey> KeysOf(const std::vector<TagEntry*>& tags) {
     std::vector<TagKey> keys;
@@ -127,8 +134,16 @@ void ArchiveBrowser::OpenTags() {
         const BrowserTagRow* row = model_.FindTagRow(tag);
         if (row && !row->not_openable) openable.emplace_back(tag->group, tag->tag_id);
     }
-    for (const TagKey& key : openable)
-        if (TagEntry* tag = Lookup(key)) OpenTagEditor(tag);
+    // Tags that cannot be loaded are told in one box at the end.
+    BatchFailures failures(MessageBoxPrompts(), kOpeningTopic);
+    for (const TagKey& key : openable) {
+        if (TagEntry* tag = Lookup(key)) {
+            BatchItemPrompts prompts(failures, NameOf(tag));
+            OpenTagEditor(tag, prompts);
+        }
+    }
+    failures.Report(FormatString("%d of %d tags could not be opened:", static_cast<int>(failures.Count()),
+                                 static_cast<int>(openable.size())));
 }
 
 void ArchiveBrowser::GetInfo() {
@@ -169,19 +184,21 @@ void ArchiveBrowser::DeleteTags() {
         local.size() == 1 ? FormatString("Are you sure you want to delete '%s'?", NameOf(Lookup(local[0])).c_str())
                           : FormatString("Are you sure you want to delete %d tags?", static_cast<int>(local.size()));
     if (ShowMessageBox("Confirm Deletion", question.c_str(), "Delete", "Don't Delete", nullptr) != 0) return;
+    // The tags that cannot go are told in one box at the end, not a box
+    // each: a read-only folder would otherwise ask once per tag.
+    BatchFailures failures(MessageBoxPrompts(), kDeletionTopic);
     for (const TagKey& key : local) {
         TagEntry* tag = Lookup(key);
         if (!IsTagLocal(tag)) continue;  // gone while the question was open
         const std::string name = NameOf(tag);
-        if (GetTagUseCount(tag) > 0) {
-            const std::string text = FormatString("'%s' is still being used by Pirn.", name.c_str());
-            ShowMessageBox("Can't delete tag.", text.c_str(), "OK", nullptr);
-        } else if (!DeleteTag(tag)) {
-            const std::string text =
-                FormatString("Couldn't delete '%s'. It might be locked, or in use by another program.", name.c_str());
-            ShowMessageBox("Error", text.c_str(), "OK", nullptr);
-        }
+        if (GetTagUseCount(tag) > 0)
+            failures.Fail("Can't delete tag.", FormatString("'%s' is still being used by Pirn.", name.c_str()));
+        else if (!DeleteTag(tag))
+            failures.ShowError(FormatString("Couldn't delete '%s'. It might be locked, or in use by another program.",
+                                            name.c_str()));
     }
+    failures.Report(FormatString("%d of %d tags could not be deleted:", static_cast<int>(failures.Count()),
+                                 static_cast<int>(local.size())));
 }
 
 // ---- archive commands ------------------------------------------------------------

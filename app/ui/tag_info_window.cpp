@@ -124,6 +124,7 @@ int TagInfoWindow::OnCloseRequest(int byUser) {
     TagHeader header;
     GetTagHeader(tag_, &header);
     if (IsModified(header)) {
+        BringToFront(this);  // the box asks about this window: it must be seen
         switch (ShowMessageBox("Save?", "Do you wish to save your changes to the tag?", "Save", "Discard", "Cancel",
                                nullptr)) {
             case 0:

@@ -163,6 +163,10 @@ bool TagEdit::LocalFileChangedElsewhere() const {
 
 int TagEdit::OnCloseRequest(int byUser) {
     if (modified_) {
+        // The box asks about this editor: it comes to the front first (Close
+        // All Windows asks editors that may stand behind others) and holds
+        // the keys, so that after Cancel typing and Control+S reach it.
+        BringToFront(this);
         const std::string question = FormatString("Do you wish to save your changes to '%s'?", header_.name);
         switch (ShowMessageBox("Save?", question.c_str(), "Save", "Discard", "Cancel", nullptr)) {
             case 0:

@@ -7,6 +7,7 @@
 #include "codex/ui/tag_edit.h"
 #include "platform/strings.h"
 #include "ui/input_box.h"
+#include "ui/message_box_prompts.h"
 #include "ui/message_box_window.h"
 #include "ui/window_system.h"
 
@@ -24,7 +25,9 @@ TagEdit* FindOpenEditor(const TagEntry* tag) {
 
 }  // namespace
 
-TagEdit* OpenTagEditor(TagEntry* tag) {
+TagEdit* OpenTagEditor(TagEntry* tag) { return OpenTagEditor(tag, MessageBoxPrompts()); }
+
+TagEdit* OpenTagEditor(TagEntry* tag, UserPrompts& prompts) {
     if (!tag) return nullptr;
     if (TagEdit* open = FindOpenEditor(tag)) {
         RaiseWindow(open);
@@ -34,7 +37,7 @@ TagEdit* OpenTagEditor(TagEntry* tag) {
     TagEdit* editor = MakeTagEditor(tag);
     if (!editor) return nullptr;
     if (!editor->Load()) {
-        ShowMessageBox("Error", "The tag could not be loaded.", "OK", nullptr);
+        prompts.ShowError("The tag could not be loaded.");
         DestroyWindow(editor);
         return nullptr;
     }

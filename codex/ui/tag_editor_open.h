@@ -5,6 +5,7 @@
 
 #include "codex/tag_entry.h"
 #include "platform/types.h"
+#include "platform/user_prompts.h"
 
 namespace pirn {
 
@@ -14,6 +15,9 @@ class TagEdit;
 // loaded and shown. Null when the group has no editor, or when loading
 // failed (the user is told: "The tag could not be loaded.").
 TagEdit* OpenTagEditor(TagEntry* tag);
+// The same, telling a failed load through `prompts` (a command opening many
+// tags tells them all in one box).
+TagEdit* OpenTagEditor(TagEntry* tag, UserPrompts& prompts);
 
 // A new tag of the group in a new editor, shown and marked modified, so
 // that closing it asks to save; its file is written by the first save.

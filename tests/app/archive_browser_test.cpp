@@ -42,6 +42,13 @@ public:
     int ReadTag(std::FILE*, pirn::TagHeader*) override { return 1; }
 };
 pirn::TagEdit* MakeLoadingEdit(TagEntry* tag, pirn::TagGroupInfo*, u32) { return new LoadingEdit(tag); }
+// A text editor that can load nothing.
+class BrokenEdit : public pirn::TagEdit {
+public:
+    using TagEdit::TagEdit;
+    int ReadTag(std::FILE*, pirn::TagHeader*) override { return 0; }
+};
+pirn::TagEdit* MakeBrokenEdit(TagEntry* tag, pirn::TagGroupInfo*, u32) { return new BrokenEdit(tag); }
 
 class ArchiveBrowserTest : public CodexWindowTest {
 protected:
@@ -370,6 +377,66 @@ TEST_F(ArchiveBrowserTest, OpeningAndGettingInfoBringUpOneWindowPerTag) {
     browser->RunTagCommand(ArchiveBrowser::kGetInfo);
     EXPECT_EQ(GetLayerWindow(0)->GetFirstChild(), campaignInfo);
     EXPECT_EQ(pirn::FindTagInfoWindow(pirn::FindTag(kText, Code("f001"))), nullptr);
+}
+
+// Tags of one command that cannot be deleted or opened are told in one box
+// at the end, not a box each: how many of how many, the first few named,
+// and the Log Viewer's topic listing every one. The others are done; one
+// failure alone is told as it always was.
+TEST_F(ArchiveBrowserTest, SeveralTagsThatCannotBeDeletedOrOpenedAreToldInOneBox) {
+    WriteLocal("Text", "Yours", TagFile(Tag{kText, Code("l002"), "Yours", Data("y")}));
+    WriteLocal("Text", "Theirs", TagFile(Tag{kText, Code("l003"), "Theirs", Data("t")}));
+    WriteLocal("Text", "Spare", TagFile(Tag{kText, Code("l004"), "Spare", Data("s")}));
+    WriteLocal("Text", "Free", TagFile(Tag{kText, Code("l005"), "Free", Data("f")}));
+    pirn::PollLocalFolder(true);
+    ArchiveBrowser* browser = Open();
+    ListWindow* tree = browser->GetTagTree();
+    // Four tags in use (their editors open), one free.
+    for (const char* name : {"Mine", "Yours", "Theirs", "Spare"}) {
+        SelectTags(tree, {name});
+        browser->RunTagCommand(ArchiveBrowser::kOpenTags);
+    }
+    asked_.clear();
+    SelectTags(tree, {"Mine", "Yours", "Free", "Theirs", "Spare"});
+    Answer(0);  // Delete
+    Answer(0);  // OK
+    browser->RunTagCommand(ArchiveBrowser::kDeleteTags);
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(asked_[0].text, "Are you sure you want to delete 5 tags?");
+    EXPECT_EQ(asked_[1].caption, "Error");
+    EXPECT_EQ(asked_[1].text,
+              "4 of 5 tags could not be deleted:\n'Mine' is still being used by Pirn.\n"
+              "'Yours' is still being used by Pirn.\n'Theirs' is still being used by Pirn.\n(1 more)\n"
+              "The Log Viewer lists them all under \"Tag Deletion\".");
+    EXPECT_EQ(quietLog_.TopicText("Tag Deletion"),
+              "'Mine' is still being used by Pirn.\n'Yours' is still being used by Pirn.\n"
+              "'Theirs' is still being used by Pirn.\n'Spare' is still being used by Pirn.\n");
+    EXPECT_FALSE(Exists(LocalFile("Text", "Free")));
+    EXPECT_TRUE(Exists(LocalFile("Text", "Spare")));
+    pirn::CloseAllWindows();
+    browser = Open();
+    tree = browser->GetTagTree();
+
+    // Tags that cannot be loaded: named in the box and the log.
+    pirn::SetTagGroupEditor(kText, MakeBrokenEdit);
+    asked_.clear();
+    SelectTags(tree, {"Alpha Words", "Beta Words"});
+    Answer(0);
+    browser->RunTagCommand(ArchiveBrowser::kOpenTags);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Error");
+    EXPECT_EQ(asked_[0].text,
+              "2 of 2 tags could not be opened:\n'Alpha Words': The tag could not be loaded.\n"
+              "'Beta Words': The tag could not be loaded.\nThe Log Viewer lists them all under \"Tag Opening\".");
+    // One alone, as before.
+    asked_.clear();
+    SelectTags(tree, {"Alpha Words"});
+    Answer(0);
+    browser->RunTagCommand(ArchiveBrowser::kOpenTags);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].text, "The tag could not be loaded.");
+    IdleFrame();
+    EXPECT_EQ(pirn::FindTagAttachment(pirn::FindTag(kText, Code("f001")), pirn::kAttachEditor), nullptr);
 }
 
 TEST_F(ArchiveBrowserTest, KeysAndTheContextMenuRunTheCommands) {

@@ -53,6 +53,22 @@ public:
 };
 pirn::TagEdit* MakeLoadingEdit(pirn::TagEntry* tag, pirn::TagGroupInfo*, u32) { return new LoadingEdit(tag); }
 
+// A tag editor whose field takes the keys and whose tag data is what was
+// typed into the field.
+class TypedEdit : public LoadingEdit {
+public:
+    explicit TypedEdit(pirn::TagEntry* tag) : LoadingEdit(tag) {
+        field = new ProbeWindow(Window::kVisible | Window::kTakesFocus, this, "field");
+        ActivateWindow(field, pirn::kFocusByProgram);
+    }
+    int WriteTag(std::FILE* stream, pirn::TagHeader*) override {
+        const std::string typed(field->chars.begin(), field->chars.end());
+        return std::fwrite(typed.data(), 1, typed.size(), stream) == typed.size();
+    }
+    ProbeWindow* field = nullptr;
+};
+pirn::TagEdit* MakeTypedEdit(pirn::TagEntry* tag, pirn::TagGroupInfo*, u32) { return new TypedEdit(tag); }
+
 class RootMenuTest : public CodexWindowTest {
 protected:
     void SetUp() override {
@@ -268,6 +284,42 @@ TEST_F(RootMenuTest, CloseAllWindowsStopsAtAnEditorWhoseSaveQuestionIsCancelled)
     EXPECT_FALSE(IsOpen("Last"));
     EXPECT_TRUE(IsOpen("No Close Box"));
     EXPECT_EQ(ReadAll(LocalFile("Text", "Notes")), TagFile(Tag{kText, Code("n001"), "Notes", Data("n")}));
+}
+
+// The browser has no close box, so Close All Windows passes over it and
+// asks an editor standing behind it: the editor comes to the front while
+// its box asks, and after "Cancel" it stays there holding the keys, so that
+// typing reaches it and Control+S saves it.
+TEST_F(RootMenuTest, CloseAllWindowsBringsTheEditorItAsksAboutToTheFrontAndLeavesItTheKeys) {
+    WriteLocal("Text", "Notes", TagFile(Tag{kText, Code("n001"), "Notes", Data("n")}));
+    pirn::PollLocalFolder(true);
+    pirn::SetTagGroupEditor(kText, MakeTypedEdit);
+    auto* editor = dynamic_cast<TypedEdit*>(pirn::OpenTagEditor(pirn::FindTagEntry(kText, Code("n001"))));
+    ASSERT_NE(editor, nullptr);
+    editor->SetModified(true);
+    ProbeWindow* browser = TopWindow("Browser", Window::kTakesFocus);
+    ActivateWindow(browser, pirn::kFocusByProgram);
+    ASSERT_EQ(FrontWindow(), browser);
+    OpenWindowMenu();
+
+    const Window* frontWhileAsked = nullptr;
+    Then([&] { frontWhileAsked = pirn::FrontShownChild(GetLayerWindow(0), pirn::GetTopModalWindow()); });
+    Answer(2);  // "Cancel"
+    menu_->RunCommand(10301);
+    RunScript();
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Save?");
+    EXPECT_EQ(frontWhileAsked, editor) << "the box asked about a window behind another";
+    EXPECT_EQ(FrontWindow(), editor);
+    EXPECT_TRUE(editor->field->HasFocus());
+
+    HandleCharInput('o', 1);
+    HandleCharInput('k', 1);
+    DrainEventQueue();
+    EXPECT_TRUE(browser->chars.empty());
+    Key('S', {kKeyLeftControl});
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(ReadAll(LocalFile("Text", "Notes")), TagFile(Tag{kText, Code("n001"), "Notes", Data("ok")}));
 }
 
 TEST_F(RootMenuTest, ChoosingTheGameFolderIsRefusedWhileATagIsInUse) {

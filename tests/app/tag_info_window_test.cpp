@@ -221,6 +221,24 @@ TEST_F(TagInfoWindowTest, ClosingWithChangesAsksFirst) {
     }
     EXPECT_NE(pirn::FindTag(kText, Code("abcd")), nullptr);
 
+    // Asked while another window stands in front of it (Close All Windows
+    // passes over the browser): it comes forward to be seen, and after
+    // Cancel it keeps the keys.
+    auto* behind = new TagInfoWindow(pirn::FindTag(kText, Code("take")));
+    Type(behind->GetSubgroupBox(), "wxyz");
+    auto* front = new ProbeWindow(Window::kVisible | Window::kTakesFocus, nullptr, "front");
+    ActivateWindow(front, pirn::kFocusByProgram);
+    asked_.clear();
+    Answer(2);
+    EXPECT_FALSE(behind->Close(0));
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(GetLayerWindow(0)->GetFirstChild(), behind);
+    ASSERT_NE(GetFocusWindow(), nullptr);
+    EXPECT_TRUE(GetFocusWindow()->IsDescendantOf(behind));
+    DestroyWindow(behind);
+    DestroyWindow(front);
+    IdleFrame();
+
     // Control+S applies.
     auto* info = new TagInfoWindow(pirn::FindTag(kText, Code("abcd")));
     Type(info->GetNameBox(), "Keyed");

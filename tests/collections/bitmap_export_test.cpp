@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "collections/bitmap_import.h"
+#include "platform/file_system.h"
+#include "platform/log_capture.h"
 #include "tests/collections/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -134,6 +136,54 @@ TEST(ExportFiles, SixtyFourBitBitmapsAndUnwritablePathsAreReported) {
     prompts.errors.clear();
     EXPECT_FALSE(ExportBitmapToFile(f.c, *f.bitmaps[0], false, dir.file("missing/folder/b.png"), 0, prompts));
     EXPECT_EQ(prompts.errors, std::vector<std::string>{"'b.png': The image could not be written."});
+}
+
+// Exporting many bitmaps of which several cannot be written tells the user
+// once, at the end: how many of how many, the first three named, the rest
+// counted, and the Log Viewer's topic that lists every one. The bitmaps
+// that can be written are written; a lone failure is told as it stands.
+TEST(ExportFiles, ABatchWithSeveralFailuresAsksOnceAndWritesTheRest) {
+    pirn_test::TempDir dir;
+    ScopedLogCapture log;
+    Collection c;
+    InitCollection(&c);
+    const std::vector<u8> pixels = {255, 5, 0, 0};
+    std::vector<const CollectionBitmap*> bitmaps;
+    for (const char* name : {"ok1", "deep1", "deep2", "ok2", "deep3", "deep4"}) {
+        const bool deep = name[0] == 'd';
+        bitmaps.push_back(AddCollectionBitmap(&c, name, 0, deep ? nullptr : pixels.data(), 2, 1, deep ? 8 : 2, nullptr));
+    }
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ExportBitmaps(c, bitmaps, false, dir.path(), kMapByName, kTypePng, prompts), 2u);
+    EXPECT_EQ(prompts.errors, std::vector<std::string>{
+                                  "4 of 6 images could not be exported:\n"
+                                  "'deep1': The bitmap has no 8-bit form to export.\n"
+                                  "'deep2': The bitmap has no 8-bit form to export.\n"
+                                  "'deep3': The bitmap has no 8-bit form to export.\n"
+                                  "(1 more)\n"
+                                  "The Log Viewer lists them all under \"Bitmap Export\"."});
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"ok1.png", "ok2.png"}));
+    EXPECT_EQ(log.TopicText("Bitmap Export"),
+              "'deep1': The bitmap has no 8-bit form to export.\n'deep2': The bitmap has no 8-bit form to export.\n"
+              "'deep3': The bitmap has no 8-bit form to export.\n'deep4': The bitmap has no 8-bit form to export.\n");
+
+    // A folder that takes no file at all: still one box.
+    ExportFixture f({"a", "b", "c"});
+    prompts.errors.clear();
+    EXPECT_EQ(ExportBitmaps(f.c, f.bitmaps, false, dir.file("missing/folder"), kMapByOrder, kTypePng, prompts), 0u);
+    EXPECT_EQ(prompts.errors, std::vector<std::string>{
+                                  "3 of 3 images could not be exported:\n"
+                                  "'bitmap #0000.png': The image could not be written.\n"
+                                  "'bitmap #0001.png': The image could not be written.\n"
+                                  "'bitmap #0002.png': The image could not be written.\n"
+                                  "The Log Viewer lists them all under \"Bitmap Export\"."});
+
+    // One failure among several bitmaps: its own message, as when alone.
+    const std::vector<const CollectionBitmap*> mixed = {bitmaps[0], bitmaps[1], bitmaps[3]};
+    ASSERT_TRUE(MakeDirectory(dir.file("again")));
+    prompts.errors.clear();
+    EXPECT_EQ(ExportBitmaps(c, mixed, false, dir.file("again"), kMapByName, kTypePng, prompts), 2u);
+    EXPECT_EQ(prompts.errors, std::vector<std::string>{"'deep1': The bitmap has no 8-bit form to export."});
 }
 
 }  // namespace

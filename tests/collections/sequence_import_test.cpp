@@ -8,6 +8,7 @@
 
 #include "collections/plate.h"
 #include "platform/file_system.h"
+#include "platform/log_capture.h"
 #include "tests/collections/scripted_prompts.h"
 #include "tests/support/test_support.h"
 
@@ -241,6 +242,16 @@ TEST_F(SequenceImportTest, ExportsNameEachViewAndSkipEmptyOnes) {
                              "Frame #00, view #00 alpha.png", "Frame #01, view #01 alpha.png"})
         EXPECT_TRUE(PathExists(out + "/" + name, kPathIsFile)) << name;
     EXPECT_FALSE(PathExists(out + "/Frame #00, view #01.png", kPathAnyKind));
+    // A folder that takes none of them: one box for the three.
+    EXPECT_TRUE(prompts_.errors.empty());
+    ScopedLogCapture log;
+    EXPECT_EQ(ExportSequenceBitmaps(c_, *seq_, false, dir_.file("missing/out"), 0, prompts_), 0u);
+    EXPECT_EQ(prompts_.errors, std::vector<std::string>{
+                                   "3 of 3 images could not be exported:\n"
+                                   "'Frame #00, view #00.png': The image could not be written.\n"
+                                   "'Frame #01, view #00.png': The image could not be written.\n"
+                                   "'Frame #01, view #01.png': The image could not be written.\n"
+                                   "The Log Viewer lists them all under \"Bitmap Export\"."});
 
     EXPECT_EQ(SequenceExportFileName(12, 3, true), "Frame #12, view #03 alpha");
     EXPECT_EQ(SequencePlateImportName(*seq_, false), "Walk plate");

@@ -163,11 +163,13 @@ protected:
         return holds(WaitForWindows(what, holds));
     }
     // A window of this title (an editor: its tag's name, "*" while changed)
-    // shown, or none.
+    // shown, or none. (The Window menu's hidden entries carry the titles
+    // windows had when it last opened.)
     bool WaitForTitle(const std::string& title, bool shown) const {
         const auto holds = [&](const WindowReport& r) {
-            const ReportedWindow* w = r.FindTitle(title);
-            return (w && w->visible) == shown;
+            for (const ReportedWindow& w : r.windows)
+                if (w.title == title && w.visible) return shown;
+            return !shown;
         };
         return holds(WaitForWindows(std::string(shown ? "a window titled \"" : "no window titled \"") + title + "\"",
                                     holds));
@@ -648,28 +650,38 @@ TEST_F(RootMenuE2eTest, TheWindowMenuListsRaisesAndClosesUntilAnEditorKeepsItsCh
     Shot(window, "menu-window-raised");
     EXPECT_LT(DifferencesInside(now, browser, 0, 30, 1024, kBrowserBottom), 200u) << "the browser is not in front";
 
-    // Close All Windows: the Log Viewer and the Spy go, the editor asks and
-    // "Cancel" keeps it (and everything after it).
+    // Close All Windows: the Log Viewer and the Spy go, the browser (no
+    // close box) stays, and the editor behind it comes to the front while
+    // its box asks; "Cancel" keeps it (and everything after it).
     Choose(window, kWindow, 0);
     ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask";
+    EXPECT_TRUE(WaitForFront("Welcome Text*")) << "the box asks about a window the user cannot see";
     Shot(window, "menu-close-all-asks");
     ASSERT_TRUE(Keys(window, {"Tab", "Tab", "space"}));
     ASSERT_TRUE(WaitForBox(false));
-    // The keys are not left with nobody: the browser in front has them.
-    EXPECT_EQ(WaitForFocusIn(kBrowserTitle).focusWindow, kBrowserTitle);
-    // The browser (raised above) and the editor are left, front first.
+    // The editor asked about stays in front and has the keys: typing
+    // reaches it and Control+S saves it.
+    EXPECT_EQ(WaitForFocusIn("Welcome Text*").focusWindow, "Welcome Text*");
     EXPECT_EQ(WindowMenuEntries(window),
-              (std::vector<std::string>{"Close All Windows", kBrowserTitle, "Welcome Text*"}));
+              (std::vector<std::string>{"Close All Windows", "Welcome Text*", kBrowserTitle}));
     EXPECT_EQ(ReadAll(text), saved);
+    ASSERT_TRUE(Type(window, "kept "));
+    ASSERT_TRUE(Keys(window, {"ctrl+s"}));
+    ASSERT_TRUE(WaitForTitle("Welcome Text", true)) << "Control+S saved nothing";
+    const std::vector<uint8_t> kept = ReadAll(text);
+    EXPECT_TRUE(Has(kept, "changed kept ")) << "typing did not reach the editor";
 
-    // Quitting asks the editor again; "Discard" leaves the tag as it was.
+    // Quitting asks the editor again; "Discard" leaves the tag as it was
+    // saved.
+    ASSERT_TRUE(Type(window, "dropped "));
+    ASSERT_TRUE(WaitForTitle("Welcome Text*", true));
     ASSERT_TRUE(Keys(window, {"alt+F4"}));
     ASSERT_TRUE(WaitForMessage(kQuitBoxTitle)) << "no quit confirmation";
     ASSERT_TRUE(Keys(window, {"Return"}));
     ASSERT_TRUE(WaitForMessage("Save?")) << "the editor did not ask at quitting";
     ASSERT_TRUE(Keys(window, {"Tab", "space"}));
     EXPECT_EQ(WaitForExit(), 0) << Output();
-    EXPECT_EQ(ReadAll(text), saved);
+    EXPECT_EQ(ReadAll(text), kept);
     EXPECT_NE(PrefLine("WindowSpyPlacement"), "");
 }
 

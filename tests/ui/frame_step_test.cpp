@@ -291,6 +291,49 @@ TEST_F(FrameStepTest, ScreenResizeRefitsMaximisedAndRecentresFlagged) {
     EXPECT_GT(frames_, 0);
 }
 
+// A smaller screen leaves no window out of reach: one whose title bar the
+// pointer could no longer grab moves in as far as it fits (its size kept);
+// the others stay where the user put them, and a larger screen moves none.
+TEST_F(FrameStepTest, AScreenMadeSmallerBringsWindowsOutOfReachBackWithTheirTitleBars) {
+    const u32 titled = Window::kTitleBar | Window::kThinBorder;
+    struct Case {
+        const char* what;
+        Rect before;
+        u32 flags;
+        Rect after;  // on the 500 x 400 screen
+    } cases[] = {
+        {"wholly beyond", Rect{600, 450, 760, 560}, titled, Rect{340, 290, 500, 400}},
+        {"cut, title bar still grabbable", Rect{400, 100, 700, 300}, titled, Rect{400, 100, 700, 300}},
+        {"a sliver of title bar left", Rect{460, 50, 700, 150}, titled, Rect{260, 50, 500, 150}},
+        {"title bar below the bottom", Rect{50, 390, 250, 500}, titled, Rect{50, 290, 250, 400}},
+        {"larger than the screen, title bar below", Rect{400, 390, 1000, 890}, titled, Rect{0, 0, 600, 500}},
+        {"no title bar, beyond", Rect{700, 500, 750, 550}, 0, Rect{450, 350, 500, 400}},
+        {"inside", Rect{20, 20, 120, 120}, titled, Rect{20, 20, 120, 120}},
+    };
+    std::vector<ProbeWindow*> windows;
+    for (const Case& c : cases) windows.push_back(MakeWindow(c.before, c.flags, c.what));
+    auto* hidden = MakeWindow(Rect{600, 450, 760, 560}, titled, "hidden");
+    hidden->SetVisible(false);
+    auto* maxed = MakeWindow(Rect{600, 450, 760, 560}, titled | Window::kThickBorder | Window::kResizable);
+    maxed->ToggleMaximized();
+    auto* centred = MakeWindow(Rect{600, 450, 700, 500}, Window::kRecenterOnResize);
+
+    HandleWindowResize(500, 400);
+    for (size_t i = 0; i < windows.size(); ++i) EXPECT_EQ(windows[i]->GetFrame(), cases[i].after) << cases[i].what;
+    EXPECT_EQ(hidden->GetFrame(), (Rect{340, 290, 500, 400})) << "shown later out of reach";
+    EXPECT_EQ(maxed->GetFrame(), (Rect{0, 0, 500, 400}));
+    EXPECT_EQ(centred->GetFrame(), (Rect{200, 175, 300, 225}));
+    // Made normal again, the maximised window's old place is out of reach.
+    maxed->ToggleMaximized();
+    EXPECT_EQ(maxed->GetFrame(), (Rect{340, 290, 500, 400}));
+
+    // Larger again: nothing moves but what is centred or maximised.
+    SetFrame(windows[1], Rect{480, 100, 780, 300});
+    HandleWindowResize(1000, 700);
+    EXPECT_EQ(windows[1]->GetFrame(), (Rect{480, 100, 780, 300}));
+    EXPECT_EQ(windows[0]->GetFrame(), cases[0].after);
+}
+
 TEST_F(FrameStepTest, DebugOverlayText) {
     auto* dialog = MakeWindow(Rect{0, 0, 100, 100}, Window::kTakesFocus, "Dialog");
     auto* box = new ProbeWindow(Window::kVisible | Window::kTakesFocus, dialog);
