@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/os/key_codes.h"
 #include "platform/strings.h"
+#include "ui/button.h"
 #include "ui/message_box_window.h"
 #include "ui/window_renderer.h"
 #include "ui/window_system.h"
@@ -125,9 +126,12 @@ void TagEdit::ConstrainFrame(const Rect& old, const Rect& proposed, Rect* out) {
 int TagEdit::SaveChanges() {
     if (LocalFileChangedElsewhere()) {
         const std::string text = FormatString(kChangedOnDiskText, header_.name);
-        // "Cancel" comes first and so answers Enter: a reflex must not
-        // throw away what the other program saved.
-        if (ShowMessageBox(kChangedOnDiskCaption, text.c_str(), "Cancel", "Replace", nullptr) != 1) return 0;
+        // "Cancel" holds the keys, so Enter keeps what the other program
+        // saved; as the last button it is also the answer of a box that
+        // ends unanswered.
+        auto* box = new MessageBoxWindow(kChangedOnDiskCaption, text.c_str(), {"Replace", "Cancel"});
+        ActivateWindow(box->GetButton(1), kFocusByProgram);
+        if (RunMessageBox(box) != 0) return 0;
     }
     if (!Save()) {
         ShowMessageBox("Error", "The save operation could not be completed.", "OK", nullptr);

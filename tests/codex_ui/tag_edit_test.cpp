@@ -16,7 +16,9 @@
 #include "codex/ui/tag_editor_open.h"
 #include "codex/ui/tag_editor_registry.h"
 #include "tests/codex_ui/codex_window_fixture.h"
+#include "platform/os/key_codes.h"
 #include "ui/frame_step.h"
+#include "ui/message_box_window.h"
 #include "ui/window_system_internal.h"
 
 namespace pirn_test {
@@ -318,15 +320,16 @@ TEST_F(TagEditTest, ASaveOverAFileChangedElsewhereAsksFirst) {
         const char* what;
         bool localAtOpen;      // the tag had a local file when it was opened
         int outside;           // 0 nothing, 1 replaced, 2 removed, 3 made
-        int answer;            // -1: no question expected; 0 Cancel; 1 Replace
+        int answer;            // -1: no question expected; 0 Replace; 1 Cancel; 2 Enter
         bool saved;
     } cases[] = {
         {"untouched: no question", true, 0, -1, true},
-        {"replaced, Replace writes ours", true, 1, 1, true},
-        {"replaced, Cancel keeps theirs", true, 1, 0, false},
-        {"removed, Cancel leaves no file", true, 2, 0, false},
-        {"made for an archive tag, Cancel keeps theirs", false, 3, 0, false},
-        {"made for an archive tag, Replace writes ours", false, 3, 1, true},
+        {"replaced, Replace writes ours", true, 1, 0, true},
+        {"replaced, Cancel keeps theirs", true, 1, 1, false},
+        {"removed, Cancel leaves no file", true, 2, 1, false},
+        {"replaced, Enter keeps theirs", true, 1, 2, false},
+        {"made for an archive tag, Cancel keeps theirs", false, 3, 1, false},
+        {"made for an archive tag, Replace writes ours", false, 3, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,13 +357,28 @@ TEST_F(TagEditTest, ASaveOverAFileChangedElsewhereAsksFirst) {
         if (c.outside == 2) std::filesystem::remove(path);
 
         asked_.clear();
-        if (c.answer >= 0) Answer(c.answer);
+        if (c.answer == 2) {
+            // A reflex at the keyboard must not throw away the other version.
+            Then([&] {
+                auto* box = dynamic_cast<pirn::MessageBoxWindow*>(pirn::GetTopModalWindow());
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(pirn::GetFocusWindow(), box->GetButton(1)) << "Cancel does not hold the keys";
+                AskedBox asked;
+                asked.caption = box->GetTitle();
+                asked.text = box->GetText();
+                for (int i = 0; i < box->GetButtonCount(); ++i) asked.buttons.push_back(box->GetButton(i)->GetTitle());
+                asked_.push_back(asked);
+                Key(pirn::kKeyEnter);
+            });
+        } else if (c.answer >= 0) {
+            Answer(c.answer);
+        }
         ControlS();
         ASSERT_EQ(asked_.size(), c.answer >= 0 ? 1u : 0u);
         if (c.answer >= 0) {
             EXPECT_EQ(asked_[0].caption, "Changed on Disk");
             EXPECT_NE(asked_[0].text.find("'Note'"), std::string::npos) << asked_[0].text;
-            EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Cancel", "Replace"}));
+            EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Replace", "Cancel"}));
         }
         EXPECT_EQ(editor->IsModified(), !c.saved);
         if (c.saved) {
@@ -383,7 +401,7 @@ TEST_F(TagEditTest, ASaveOverAFileChangedElsewhereAsksFirst) {
         if (!c.saved) {
             asked_.clear();
             Answer(0);  // Save
-            Answer(0);  // Cancel: keep theirs
+            Answer(1);  // Cancel: keep theirs
             EXPECT_FALSE(editor->Close(1));
             ASSERT_EQ(asked_.size(), 2u);
             EXPECT_EQ(asked_[1].caption, "Changed on Disk");

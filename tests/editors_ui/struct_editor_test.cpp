@@ -777,7 +777,7 @@ TEST_F(StructEditorTest, OkSavesAndClosesOnlyWhenTheSaveWorked) {
     const std::string local = pirn::GetLocalFolder();
     pirn::SetLocalFolder(dir_.path() + "/not a folder/");
     WriteAll(dir_.path() + "/not a folder", std::vector<u8>{1});
-    Answer(1);  // Replace
+    Answer(0);  // Replace
     Answer(0);  // OK
     tag_editor->GetStructEditor()->GetOkButton()->SetState(1, false);
     RunScript();
