@@ -8,6 +8,7 @@
 #include "platform/char_map.h"
 #include "platform/file_name_clash.h"
 #include "platform/file_system.h"
+#include "platform/folder_batch.h"
 #include "platform/image_file.h"
 #include "platform/strings.h"
 
@@ -78,16 +79,50 @@ u32 ExportBitmaps(const Collection& collection, const std::vector<const Collecti
                   const std::string& folder, u32 mode, u32 type, UserPrompts& prompts) {
     std::vector<std::string> names;
     if (!ExportFileNames(collection, bitmaps, alpha, mode, prompts, &names)) return 0;
+    return ExportBitmapsNamed(collection, bitmaps, names, alpha, folder, type, prompts);
+}
+
+namespace {
+
+BatchFileBytes CompareExportImage(const Collection& collection, const CollectionBitmap& bitmap, bool alpha, u32 type,
+                                  const std::string& path) {
+    PixelImage image;
+    std::vector<u8> bytes;
+    if (!BitmapImage(collection, bitmap, alpha, &image) || !EncodeImageBytes(type, image, &bytes))
+        return BatchFileBytes::kUnwritten;
+    return FileHoldsBytes(path, bytes) ? BatchFileBytes::kSame : BatchFileBytes::kOther;
+}
+
+}  // namespace
+
+u32 ExportBitmapsNamed(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps,
+                       const std::vector<std::string>& names, bool alpha, const std::string& folder, u32 type,
+                       UserPrompts& prompts) {
     if (type == 0 || FileTypeRow(type).kind != kKindImage) type = kDefaultExportType;
+    const std::string extension = FileTypeRow(type).extension;
+    std::vector<BatchFile> files;
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+        const CollectionBitmap& bitmap = *bitmaps[i];
+        files.push_back(BatchFile{names[i], extension, [&collection, &bitmap, alpha, type](const std::string& path) {
+                                      return CompareExportImage(collection, bitmap, alpha, type, path);
+                                  }});
+    }
+    std::vector<BatchFileTarget> targets;
+    if (!PlanFolderBatch(folder, files, &prompts, &targets)) return 0;
     const std::string base = EnsureTrailingSlash(folder);
     BatchFailures failures(prompts, ct::kExportTopic);
-    u32 written = 0;
+    u32 in_place = 0;
     for (size_t i = 0; i < bitmaps.size(); ++i) {
-        const std::string path = base + names[i] + FileTypeRow(type).extension;
-        if (ExportBitmapToFile(collection, *bitmaps[i], alpha, path, type, failures)) ++written;
+        if (targets[i].already_there) {
+            ++in_place;
+        } else if (targets[i].name.empty()) {
+            failures.ShowError(FormatString(ct::kNotWritten, Utf8ToCharMap(names[i] + extension).c_str()));
+        } else if (ExportBitmapToFile(collection, *bitmaps[i], alpha, base + targets[i].name, type, failures)) {
+            ++in_place;
+        }
     }
     ReportExportFailures(failures, bitmaps.size());
-    return written;
+    return in_place;
 }
 
 void ReportExportFailures(BatchFailures& failures, size_t total) {

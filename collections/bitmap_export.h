@@ -41,10 +41,18 @@ bool ExportBitmapToFile(const Collection& collection, const CollectionBitmap& bi
                         const std::string& path, u32 type, UserPrompts& prompts);
 
 // Several bitmaps into a folder, named as ExportFileNames says, in `type`
-// (0: PNG). Answers the files written. Those that cannot be written are
-// told in one box at the end (ReportExportFailures), not one box each.
+// (0: PNG). Answers the files in place afterwards (written, or there
+// already with the same bytes). Files there that hold something else are
+// replaced only as the one question of folder_batch.h allows. Those that
+// cannot be written are told in one box at the end (ReportExportFailures),
+// not one box each.
 u32 ExportBitmaps(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps, bool alpha,
                   const std::string& folder, u32 mode, u32 type, UserPrompts& prompts);
+// The same under the given names (stems, distinct by the folder rule; the
+// type's extension is added).
+u32 ExportBitmapsNamed(const Collection& collection, const std::vector<const CollectionBitmap*>& bitmaps,
+                       const std::vector<std::string>& names, bool alpha, const std::string& folder, u32 type,
+                       UserPrompts& prompts);
 
 // The one box of an export of `total` images: the lone failure as it is,
 // or how many failed with the first few named (BatchFailures).

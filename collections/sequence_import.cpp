@@ -166,21 +166,16 @@ std::string SequenceExportFileName(u32 frame, u32 view, bool alpha) {
 
 u32 ExportSequenceBitmaps(const Collection& collection, const CollectionSequence& sequence, bool alpha,
                           const std::string& folder, u32 type, UserPrompts& prompts) {
-    if (type == 0 || FileTypeRow(type).kind != kKindImage) type = kDefaultExportType;
-    const std::string base = EnsureTrailingSlash(folder);
     auto* editable = const_cast<CollectionSequence*>(&sequence);
-    BatchFailures failures(prompts, collection_text::kExportTopic);
-    u32 written = 0;
-    size_t tried = 0;
+    std::vector<const CollectionBitmap*> bitmaps;
+    std::vector<std::string> names;
     for (const SequenceSlot& slot : SequenceAssignmentOrder(sequence, kAssignViewsThenFrames)) {
         const InstanceReference* reference = SlotReference(editable, slot);
         if (!reference || !reference->bitmap) continue;
-        const std::string path = base + SequenceExportFileName(slot.frame, slot.view, alpha) + FileTypeRow(type).extension;
-        ++tried;
-        if (ExportBitmapToFile(collection, *reference->bitmap, alpha, path, type, failures)) ++written;
+        bitmaps.push_back(reference->bitmap);
+        names.push_back(SequenceExportFileName(slot.frame, slot.view, alpha));
     }
-    ReportExportFailures(failures, tried);
-    return written;
+    return ExportBitmapsNamed(collection, bitmaps, names, alpha, folder, type, prompts);
 }
 
 bool ExportSequencePlate(const Collection& collection, const CollectionSequence& sequence, bool alpha,

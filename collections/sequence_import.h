@@ -59,8 +59,9 @@ std::vector<CollectionBitmap*> SequenceSlotBitmaps(const CollectionSequence& seq
 // "Frame #%02d, view #%02d%s" (with " alpha" for alphas), no extension.
 std::string SequenceExportFileName(u32 frame, u32 view, bool alpha);
 // "Export" > "Bitmaps" / "Alphas": every slot with a bitmap into the folder
-// in `type` (0: PNG). Answers the files written; those that cannot be
-// written are told in one box at the end.
+// in `type` (0: PNG), as ExportBitmapsNamed does: one question before
+// files there that hold something else are replaced. Answers the files in
+// place; those that cannot be written are told in one box at the end.
 u32 ExportSequenceBitmaps(const Collection& collection, const CollectionSequence& sequence, bool alpha,
                           const std::string& folder, u32 type, UserPrompts& prompts);
 // "Export" > "Bitmap Plate" / "Alpha Plate": one plate row per frame.

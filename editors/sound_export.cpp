@@ -4,11 +4,14 @@
 #include "platform/char_map.h"
 #include "platform/file_name_clash.h"
 #include "platform/file_system.h"
+#include "platform/folder_batch.h"
 #include "platform/strings.h"
 
 namespace pirn {
 
 namespace {
+
+constexpr char kWavExtension[] = ".wav";
 
 // A permutation's name as the stem of its file, in UTF-8; leading spaces
 // go, as they confuse.
@@ -48,7 +51,7 @@ std::vector<std::string> SoundExportFileNames(const SoundData& sound, const std:
     FolderNames taken;
     for (u32 index : indices) {
         const std::string stem = index < sound.permutations.size() ? NameStem(sound.permutations[index].name) : "";
-        names.push_back(taken.Claim(stem, ".wav", FormatString("Permutation %u", index + 1)));
+        names.push_back(taken.Claim(stem, kWavExtension, FormatString("Permutation %u", index + 1)));
     }
     return names;
 }
@@ -85,34 +88,65 @@ const char* SoundExportRefusal(const SoundPermutation& p) {
     return nullptr;
 }
 
+namespace {
+
+WavParameters PermutationWav(const SoundPermutation& p) {
+    WavParameters wav;
+    wav.sample_count = static_cast<u32>(p.SampleCount());
+    wav.sample_rate = p.SampleRateHz();
+    wav.bits_per_sample = p.record.bits_per_sample;
+    wav.channels = p.record.channels;
+    return wav;
+}
+
+BatchFileBytes ComparePermutationFile(const SoundPermutation& p, const std::string& path) {
+    if (SoundExportRefusal(p)) return BatchFileBytes::kUnwritten;
+    DecodingSampleSource source(p);
+    return CompareWavFile(path, PermutationWav(p), source);
+}
+
+}  // namespace
+
 SoundExportResult ExportSoundPermutations(const SoundData& sound, const std::vector<u32>& indices,
-                                          const std::string& folder) {
+                                          const std::string& folder, UserPrompts* prompts) {
     std::vector<u32> valid;
     for (u32 index : indices)
         if (index < sound.permutations.size()) valid.push_back(index);
     const std::vector<std::string> names = SoundExportFileNames(sound, valid);
-    const std::string base = EnsureTrailingSlash(folder);
-    SoundExportResult result;
+    std::vector<BatchFile> files;
     for (size_t i = 0; i < valid.size(); ++i) {
         const SoundPermutation& p = sound.permutations[valid[i]];
+        const size_t stem = names[i].size() - (sizeof kWavExtension - 1);  // every name ends in it
+        files.push_back(BatchFile{names[i].substr(0, stem), names[i].substr(stem),
+                                  [&p](const std::string& path) { return ComparePermutationFile(p, path); }});
+    }
+    SoundExportResult result;
+    std::vector<BatchFileTarget> targets;
+    if (!PlanFolderBatch(folder, files, prompts, &targets)) {
+        result.cancelled = true;
+        return result;
+    }
+    const std::string base = EnsureTrailingSlash(folder);
+    for (size_t i = 0; i < valid.size(); ++i) {
+        const SoundPermutation& p = sound.permutations[valid[i]];
+        const std::string path = base + targets[i].name;
         std::string why;
         if (const char* refusal = SoundExportRefusal(p)) {
             why = refusal;
+        } else if (targets[i].already_there) {
+            result.unchanged.push_back(path);
+            continue;
+        } else if (targets[i].name.empty()) {
+            why = "no free file name was left for it";
         } else {
-            WavParameters wav;
-            wav.sample_count = static_cast<u32>(p.SampleCount());
-            wav.sample_rate = p.SampleRateHz();
-            wav.bits_per_sample = p.record.bits_per_sample;
-            wav.channels = p.record.channels;
             DecodingSampleSource source(p);
-            const std::string path = base + names[i];
-            if (WriteWavFile(path, wav, source, &why)) {
+            if (WriteWavFile(path, PermutationWav(p), source, &why)) {
                 result.written.push_back(path);
                 continue;
             }
             if (why.empty()) why = "it could not be written";
         }
-        result.failed.push_back(SoundExportFailure{valid[i], names[i], why});
+        result.failed.push_back(SoundExportFailure{valid[i], targets[i].name.empty() ? names[i] : targets[i].name, why});
     }
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "editors/sound_data.h"
 #include "platform/types.h"
+#include "platform/user_prompts.h"
 
 namespace pirn {
 
@@ -40,8 +41,10 @@ struct SoundExportFailure {
 };
 
 struct SoundExportResult {
-    std::vector<std::string> written;  // full paths
+    std::vector<std::string> written;    // full paths
+    std::vector<std::string> unchanged;  // full paths of files that held the permutation already
     std::vector<SoundExportFailure> failed;
+    bool cancelled = false;  // the user would not have files there replaced: nothing was written
     std::vector<std::string> FailedFiles() const;
 };
 
@@ -52,9 +55,12 @@ const char* SoundExportRefusal(const SoundPermutation& permutation);
 // Writes each permutation at the indices as folder + "/" + its file name
 // with its decoded samples, bits, whole-Hz rate and channels, decoding and
 // writing a piece at a time. Indices past the permutations are passed over.
-// Failures are collected, not fatal.
+// A file there that holds the same is left as it is; files that hold
+// something else are replaced only as the one question of folder_batch.h
+// allows (without prompts the new files take numbered names). Failures
+// are collected, not fatal.
 SoundExportResult ExportSoundPermutations(const SoundData& sound, const std::vector<u32>& indices,
-                                          const std::string& folder);
+                                          const std::string& folder, UserPrompts* prompts = nullptr);
 // Every permutation, in order.
 std::vector<u32> AllSoundPermutations(const SoundData& sound);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/file_system.h"
 
 namespace pirn {
@@ -70,26 +72,27 @@ private:
 
 }  // namespace
 
-int WriteWavFile(const std::string& path, const WavParameters& w, WavSampleSource& source, std::string* failure) {
-    if (w.bits_per_sample != 16 || w.channels == 0 || w.sample_rate == 0) return 0;
-    if (DataBytes(w) + 36 > 0xFFFFFFFFu) return 0;
+namespace {
+
+bool CanMakeWav(const WavParameters& w) {
+    return w.bits_per_sample == 16 && w.channels != 0 && w.sample_rate != 0 && DataBytes(w) + 36 <= 0xFFFFFFFFu;
+}
+
+// The file's bytes, the header and then the samples in little-endian
+// order, handed to `sink` a piece at a time through one buffer of
+// kWavChunkSamples. False when the source ends early or the sink refuses.
+bool ProduceWavBytes(const WavParameters& w, WavSampleSource& source,
+                     const std::function<bool(const void* bytes, size_t size)>& sink) {
     u8 header[kWavHeaderSize];
     BuildWavHeader(w, header);
-    SafeFileWriter out;
-    out.set_sync(false);  // an export can always be made again; syncing each file would dominate
-    auto fail = [&] {
-        if (failure) *failure = out.FailureReason();
-        out.Abandon();
-        return 0;
-    };
-    if (!out.Open(path) || !out.Write(header, sizeof header)) return fail();
+    if (!sink(header, sizeof header)) return false;
     std::vector<i16> buffer(std::min<u32>(kWavChunkSamples, w.sample_count));
     const bool little_endian = HostIsLittleEndian();
     u32 left = w.sample_count;
     while (left > 0) {
         u32 count = 0;
         const i16* samples = source.Next(buffer.data(), std::min<u32>(left, u32(buffer.size())), &count);
-        if (count == 0 || count > left) return fail();
+        if (count == 0 || count > left) return false;
         if (!little_endian) {
             // In place in the buffer, or from where the source holds them.
             u8* le = reinterpret_cast<u8*>(buffer.data());
@@ -99,11 +102,43 @@ int WriteWavFile(const std::string& path, const WavParameters& w, WavSampleSourc
             }
             samples = buffer.data();
         }
-        if (!out.Write(samples, size_t{count} * 2)) return fail();
+        if (!sink(samples, size_t{count} * 2)) return false;
         left -= count;
     }
-    if (!out.Commit()) return fail();
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+int WriteWavFile(const std::string& path, const WavParameters& w, WavSampleSource& source, std::string* failure) {
+    if (!CanMakeWav(w)) return 0;
+    SafeFileWriter out;
+    out.set_sync(false);  // an export can always be made again; syncing each file would dominate
+    const bool written = out.Open(path) &&
+                         ProduceWavBytes(w, source, [&out](const void* bytes, size_t size) {
+                             return out.Write(bytes, size);
+                         }) &&
+                         out.Commit();
+    if (written) return 1;
+    if (failure) *failure = out.FailureReason();
+    out.Abandon();
+    return 0;
+}
+
+BatchFileBytes CompareWavFile(const std::string& path, const WavParameters& w, WavSampleSource& source) {
+    if (!CanMakeWav(w)) return BatchFileBytes::kUnwritten;
+    FileInfo info;
+    if (!StatPath(&info, path) || (info.flags & kFileIsFolder) || info.size != kWavHeaderSize + DataBytes(w))
+        return BatchFileBytes::kOther;
+    std::FILE* in = OpenFileStream(path, "rb");
+    if (!in) return BatchFileBytes::kOther;
+    std::vector<u8> there;
+    const bool same = ProduceWavBytes(w, source, [in, &there](const void* bytes, size_t size) {
+        there.resize(size);
+        return std::fread(there.data(), 1, size, in) == size && std::memcmp(there.data(), bytes, size) == 0;
+    });
+    CloseFileStream(in);
+    return same ? BatchFileBytes::kSame : BatchFileBytes::kOther;
 }
 
 int WriteWavFile(const std::string& path, const WavParameters& w) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/folder_batch.h"
 #include "platform/types.h"
 
 namespace pirn {
@@ -52,5 +53,10 @@ int WriteWavFile(const std::string& path, const WavParameters& parameters, WavSa
 // when there are none). No samples at all write a file with an empty data
 // chunk.
 int WriteWavFile(const std::string& path, const WavParameters& parameters);
+
+// Whether the file at path holds exactly what WriteWavFile would write
+// (read and compared a piece at a time, the samples taken from the
+// source); kUnwritten when the parameters can make no WAV file at all.
+BatchFileBytes CompareWavFile(const std::string& path, const WavParameters& parameters, WavSampleSource& source);
 
 }  // namespace pirn

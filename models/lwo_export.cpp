@@ -7,6 +7,7 @@
 
 #include "platform/file_name_clash.h"
 #include "platform/file_system.h"
+#include "platform/folder_batch.h"
 #include "platform/image_file.h"
 #include "platform/safe_file_name.h"
 #include "platform/strings.h"
@@ -226,13 +227,6 @@ bool SamePicture(const PixelImage& a, const PixelImage& b) { return ImagesEqual(
 
 std::string TextureProblem(const std::string& path) {
     return FormatString("The texture '%s' could not be written.", path.c_str());
-}
-
-bool FileHoldsBytes(const std::string& path, const std::vector<u8>& bytes) {
-    FileInfo info;
-    if (!StatPath(&info, path) || (info.flags & kFileIsFolder) || info.size != bytes.size()) return false;
-    std::vector<u8> there;
-    return ReadFileBytes(path, there, false) && there == bytes;
 }
 
 // What the folder holds under `name`, by the folder rule: nothing, exactly

@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "codex/ui/tag_editor_registry.h"
+#include "platform/batch_failures.h"
 #include "platform/char_map.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/os_beep.h"
 #include "platform/strings.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_box_prompts.h"
 #include "ui/message_box_window.h"
 #include "ui/window_system.h"
 
@@ -20,7 +22,9 @@ namespace pirn {
 const char kSoundCannotBeSavedText[] =
     "Sounds are not saved from the sound viewer; the tag was left as it is. Export its permutations as WAV files "
     "instead.";
-const char kSoundExportFailedText[] = "These files could not be written:";
+const char kSoundExportFailedText[] = "%d of %d sound files could not be written:";
+const char kSoundNotWrittenText[] = "'%s' (permutation \"%s\") could not be written: %s";
+const char kSoundExportTopic[] = "Sound Export";
 
 namespace {
 
@@ -150,15 +154,17 @@ void SoundEdit::Export(const std::vector<u32>& indices) {
 }
 
 SoundExportResult SoundEdit::ExportTo(const std::string& folder, const std::vector<u32>& indices) {
-    SoundExportResult result = ExportSoundPermutations(sound_, indices, folder);
-    if (!result.failed.empty()) {
-        std::string text = kSoundExportFailedText;
+    UserPrompts& prompts = MessageBoxPrompts();
+    SoundExportResult result = ExportSoundPermutations(sound_, indices, folder, &prompts);
+    // However many failed, one box that fits the screen; the Log Viewer
+    // lists every one.
+    BatchFailures failures(prompts, kSoundExportTopic);
+    for (const SoundExportFailure& f : result.failed)
         // The box shows the program's 8-bit text; file names are UTF-8.
-        for (const SoundExportFailure& f : result.failed)
-            text += FormatString("\n%s (permutation \"%s\"): %s", Utf8ToCharMap(f.file).c_str(),
-                                 sound_.permutations[f.permutation].name.c_str(), f.reason.c_str());
-        ShowMessageBox("Error", text.c_str(), "OK", nullptr);
-    }
+        failures.ShowError(FormatString(kSoundNotWrittenText, Utf8ToCharMap(f.file).c_str(),
+                                        sound_.permutations[f.permutation].name.c_str(), f.reason.c_str()));
+    const size_t tried = result.written.size() + result.unchanged.size() + result.failed.size();
+    failures.Report(FormatString(kSoundExportFailedText, static_cast<int>(result.failed.size()), static_cast<int>(tried)));
     return result;
 }
 

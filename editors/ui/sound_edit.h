@@ -78,7 +78,12 @@ private:
 
 // The texts of the viewer's messages.
 extern const char kSoundCannotBeSavedText[];
+// An export's failures: "%d of %d sound files could not be written:" above
+// the first few, each "'%s' (permutation \"%s\") could not be written: %s"
+// (file, permutation, why), all of them in the Log Viewer under the topic.
 extern const char kSoundExportFailedText[];
+extern const char kSoundNotWrittenText[];
+extern const char kSoundExportTopic[];
 
 // The registry's factory, and its binding to the "SoundEdit" row.
 TagEdit* NewSoundEdit(TagEntry* tag, TagGroupInfo* group, u32 group_code);

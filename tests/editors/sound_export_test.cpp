@@ -13,8 +13,6 @@
 #include <unistd.h>
 #endif
 
-#include <random>
-
 #include "editors/wav_file.h"
 #include "tests/editors/sound_fixture.h"
 #include "tests/editors/wav_fixture.h"
@@ -46,25 +44,6 @@ SoundData ReadFixture(const std::vector<FixturePermutation>& perms) {
     EXPECT_TRUE(ReadSoundData(&sound, f, 0, u32(data.size())));
     std::fclose(f);
     return sound;
-}
-
-// A permutation of varied packets from a seed: predictors and step
-// indices all over their range, codes of every value.
-SoundPermutation NoisyPermutation(const std::string& name, u16 channels, u32 packets, u32 seed) {
-    std::mt19937 random(seed);
-    SoundPermutation p;
-    p.name = name;
-    p.record.flags = 1;
-    p.record.bits_per_sample = 16;
-    p.record.channels = channels;
-    p.record.sample_rate = 22050u << 16;
-    p.record.packet_count = packets;
-    p.packets.resize(packets);
-    for (Ima4Packet& packet : p.packets) {
-        packet.header = u16((random() & 0xFF80) | (random() % 89));
-        for (u8& code : packet.codes) code = u8(random());
-    }
-    return p;
 }
 
 // What the permutation's file must hold after its header: each group of
@@ -128,17 +107,20 @@ TEST(SoundExport, RatesUnderOneHertzAreRefusedAndNamed) {
         u32 field;
         bool written;
     } cases[] = {{0, false}, {0x8000, false}, {0xFFFF, false}, {0x10000, true}, {0x18000, true}};
-    pirn_test::TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
+        pirn_test::TempDir dir;
         SoundData sound;
         sound.permutations = {NoisyPermutation("Hum", 1, 3, 4)};
         sound.permutations[0].record.sample_rate = c.field;
         pirn_test::WriteAll(dir.file("Hum.wav"), std::string("old"));
         const SoundExportResult result = ExportSoundPermutations(sound, {0}, dir.path());
         if (c.written) {
+            // Unasked, the file that was there is kept and the new one
+            // written beside it.
             EXPECT_TRUE(result.failed.empty());
-            EXPECT_TRUE(pirn_test::ReadAll(dir.file("Hum.wav")) == ExpectedFile(sound.permutations[0]));
+            EXPECT_EQ(pirn_test::ReadAll(dir.file("Hum.wav")).size(), 3u);
+            EXPECT_TRUE(pirn_test::ReadAll(dir.file("Hum (2).wav")) == ExpectedFile(sound.permutations[0]));
             continue;
         }
         EXPECT_TRUE(result.written.empty());

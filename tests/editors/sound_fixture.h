@@ -3,8 +3,11 @@
 // descriptions and permutation records, then 34-byte packets, with packets
 // whose decoded samples were worked out by hand.
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "editors/sound_data.h"
 
 #include "tests/editors/editors_test_support.h"
 
@@ -78,6 +81,25 @@ inline std::vector<u8> SoundTagData(const std::vector<FixturePermutation>& perms
     for (const FixturePermutation& p : perms)
         for (const std::vector<u8>& packet : p.packets) b.Append(packet);
     return b.data;
+}
+
+// A permutation of varied packets from a seed: predictors and step
+// indices all over their range, codes of every value.
+inline pirn::SoundPermutation NoisyPermutation(const std::string& name, u16 channels, u32 packets, u32 seed) {
+    std::mt19937 random(seed);
+    pirn::SoundPermutation p;
+    p.name = name;
+    p.record.flags = 1;
+    p.record.bits_per_sample = 16;
+    p.record.channels = channels;
+    p.record.sample_rate = 22050u << 16;
+    p.record.packet_count = packets;
+    p.packets.resize(packets);
+    for (pirn::Ima4Packet& packet : p.packets) {
+        packet.header = u16((random() & 0xFF80) | (random() % 89));
+        for (u8& code : packet.codes) code = u8(random());
+    }
+    return p;
 }
 
 }  // namespace editors_test

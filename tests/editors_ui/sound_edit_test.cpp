@@ -22,6 +22,7 @@
 #include "platform/os/headless/scripted_dialogs.h"
 #include "platform/os/os_dialogs.h"
 #include "platform/pref_store.h"
+#include "platform/strings.h"
 #include "tests/codex_ui/tag_editor_fixture.h"
 #include "tests/editors/sound_fixture.h"
 
@@ -252,11 +253,72 @@ TEST_F(SoundEditTest, FilesThatCannotBeWrittenAreNamed) {
     // Each line names the file and its permutation, with the system's words.
     ASSERT_EQ(result.failed.size(), 2u);
     EXPECT_FALSE(result.failed[0].reason.empty());
-    EXPECT_EQ(asked_[0].text, std::string(pirn::kSoundExportFailedText) + "\nNear.wav (permutation \"Near\"): " +
-                                  result.failed[0].reason + "\nSlow.wav (permutation \"Slow\"): " +
-                                  result.failed[1].reason);
+    EXPECT_EQ(asked_[0].text, "2 of 4 sound files could not be written:\n"
+                              "'Near.wav' (permutation \"Near\") could not be written: " +
+                                  result.failed[0].reason +
+                                  "\n'Slow.wav' (permutation \"Slow\") could not be written: " +
+                                  result.failed[1].reason +
+                                  "\nThe Log Viewer lists them all under \"Sound Export\".");
     EXPECT_EQ(ReadAll(out + "/Wide.wav").size(), 44u + 1280u);
     EXPECT_EQ(ReadAll(out + "/a_b.wav").size(), 44u);
+}
+
+// Two hundred permutations that cannot be written make one box of a few
+// lines, not one line each; the Log Viewer has every one.
+TEST_F(SoundEditTest, ManyFailuresAreToldInOneSmallBox) {
+    std::vector<FixturePermutation> perms(200);
+    for (size_t i = 0; i < perms.size(); ++i) {
+        perms[i].name = pirn::FormatString("Hum %03d", int(i));
+        perms[i].rate_hz = 0;
+        perms[i].packets = {SilentPacket()};
+    }
+    WriteSoundTag("Bell", perms);
+    SoundEdit* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    const std::string out = Folder("out");
+    Answer(0);
+    const pirn::SoundExportResult result = editor->ExportTo(out, pirn::AllSoundPermutations(editor->Sound()));
+    EXPECT_EQ(result.failed.size(), 200u);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Error");
+    EXPECT_EQ(asked_[0].text,
+              "200 of 200 sound files could not be written:\n"
+              "'Hum 000.wav' (permutation \"Hum 000\") could not be written: its sample rate is below 1 Hz\n"
+              "'Hum 001.wav' (permutation \"Hum 001\") could not be written: its sample rate is below 1 Hz\n"
+              "'Hum 002.wav' (permutation \"Hum 002\") could not be written: its sample rate is below 1 Hz\n"
+              "(197 more)\n"
+              "The Log Viewer lists them all under \"Sound Export\".");
+    const std::string logged = quietLog_.TopicText("Sound Export");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 200);
+    EXPECT_NE(logged.find("'Hum 199.wav' (permutation \"Hum 199\")"), std::string::npos);
+    EXPECT_TRUE(ListFolder(out).empty());
+}
+
+// Exported again after the user changed one of the files: one question in
+// a real box, and Keep Both keeps the changed file.
+TEST_F(SoundEditTest, ASecondExportAsksBeforeAChangedFileIsReplaced) {
+    WriteSoundTag("Bell", FourPermutations());
+    SoundEdit* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    const std::string out = Folder("out");
+    const std::vector<pirn::u32> all = pirn::AllSoundPermutations(editor->Sound());
+    editor->ExportTo(out, all);
+    editor->ExportTo(out, all);
+    EXPECT_TRUE(asked_.empty()) << "the same files again: nothing to ask";
+    const std::vector<u8> exported = ReadAll(out + "/Wide.wav");
+    WriteAll(out + "/Wide.wav", std::string("trimmed in a sound editor"));
+    Answer(0);
+    editor->ExportTo(out, all);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Replace Files?");
+    EXPECT_EQ(asked_[0].text,
+              "'Wide.wav' in this folder holds something else.\n"
+              "Keep it and write the new file as 'Wide (2).wav', or replace it?");
+    EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
+    EXPECT_EQ(ListFolder(out),
+              (std::vector<std::string>{"Near.wav", "Slow.wav", "Wide (2).wav", "Wide.wav", "a_b.wav"}));
+    EXPECT_EQ(ReadAll(out + "/Wide.wav").size(), std::string("trimmed in a sound editor").size());
+    EXPECT_EQ(ReadAll(out + "/Wide (2).wav"), exported);
 }
 
 TEST_F(SoundEditTest, APermutationUnderOneHertzIsNotWrittenAndIsNamed) {
@@ -276,8 +338,7 @@ TEST_F(SoundEditTest, APermutationUnderOneHertzIsNotWrittenAndIsNamed) {
     EXPECT_EQ(ListFolder(out), (std::vector<std::string>{"Near.wav", "Wide.wav", "a_b.wav"}));
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].caption, "Error");
-    EXPECT_EQ(asked_[0].text, std::string(pirn::kSoundExportFailedText) +
-                                  "\nHum.wav (permutation \"Hum\"): its sample rate is below 1 Hz");
+    EXPECT_EQ(asked_[0].text, "'Hum.wav' (permutation \"Hum\") could not be written: its sample rate is below 1 Hz");
 }
 
 TEST_F(SoundEditTest, ControlSNeverTouchesTheTag) {
