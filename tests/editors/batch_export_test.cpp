@@ -36,6 +36,8 @@ struct FileState {
 };
 using FolderState = std::map<std::string, FileState>;
 
+void PrintTo(const FileState& f, std::ostream* out) { *out << f.bytes.size() << " bytes, inode " << f.inode; }
+
 FolderState Look(const std::string& folder) {
     std::vector<ListedEntry> entries;
     ListFolderEntries(folder, entries);

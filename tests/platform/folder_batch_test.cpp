@@ -111,7 +111,7 @@ TEST(FolderBatch, EachFileGoesWhereNothingElseIsLostAndOneQuestionCoversTheClash
         prompts.answers = c.answers;
         std::vector<BatchFileTarget> targets;
         EXPECT_EQ(PlanFolderBatch(dir.path(), Batch(c.batch), &prompts, &targets), c.goes_on);
-        EXPECT_EQ(prompts.questions.size(), c.asks ? 1u : 0u);
+        ASSERT_EQ(prompts.questions.size(), c.asks ? 1u : 0u);
         if (c.asks) {
             EXPECT_EQ(prompts.questions[0].substr(0, prompts.questions[0].find('|')), "Replace Files?");
             EXPECT_EQ(prompts.asked_buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
