@@ -146,7 +146,8 @@ SoundExportResult ExportSoundPermutations(const SoundData& sound, const std::vec
             }
             if (why.empty()) why = "it could not be written";
         }
-        result.failed.push_back(SoundExportFailure{valid[i], targets[i].name.empty() ? names[i] : targets[i].name, why});
+        const std::string& file = targets[i].name.empty() ? names[i] : targets[i].name;
+        result.failed.push_back(SoundExportFailure{valid[i], file, why});
     }
     return result;
 }

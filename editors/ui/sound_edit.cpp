@@ -164,7 +164,8 @@ SoundExportResult SoundEdit::ExportTo(const std::string& folder, const std::vect
         failures.ShowError(FormatString(kSoundNotWrittenText, Utf8ToCharMap(f.file).c_str(),
                                         sound_.permutations[f.permutation].name.c_str(), f.reason.c_str()));
     const size_t tried = result.written.size() + result.unchanged.size() + result.failed.size();
-    failures.Report(FormatString(kSoundExportFailedText, static_cast<int>(result.failed.size()), static_cast<int>(tried)));
+    failures.Report(
+        FormatString(kSoundExportFailedText, static_cast<int>(result.failed.size()), static_cast<int>(tried)));
     return result;
 }
 

@@ -42,7 +42,8 @@ FolderState Look(const std::string& folder) {
     std::vector<ListedEntry> entries;
     ListFolderEntries(folder, entries);
     FolderState state;
-    for (const ListedEntry& entry : entries) state[entry.name] = {pirn_test::ReadAll(folder + "/" + entry.name), entry.inode};
+    for (const ListedEntry& entry : entries)
+        state[entry.name] = {pirn_test::ReadAll(folder + "/" + entry.name), entry.inode};
     return state;
 }
 
