@@ -368,6 +368,18 @@ TEST_F(BitmapBrowserTest, BitmapsComeInAndGoOutThroughTheDialogs) {
         std::snprintf(name, sizeof name, "bitmap #%04d.bmp", index);  // the first format offered
         EXPECT_TRUE(Exists(folder + name)) << name;
     }
+    // Again, after one of them was edited: the command asks once, in a box,
+    // and Keep Both keeps the edited file.
+    const std::vector<u8> exported = ReadAll(folder + "bitmap #0001.bmp");
+    WriteAll(folder + "bitmap #0001.bmp", std::string("edited"));
+    headless::QueueFileDialogAnswer({folder}, -1, {0, 0});
+    Answer(0);
+    Run(bitmaps_, X256BitmapBrowser::kExportCommand + 1);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].caption, "Replace Files?");
+    EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
+    EXPECT_EQ(ReadAll(folder + "bitmap #0001.bmp"), std::vector<u8>({'e', 'd', 'i', 't', 'e', 'd'}));
+    EXPECT_EQ(ReadAll(folder + "bitmap #0001 (2).bmp"), exported);
 
     // Replaced from a file: the view that showed it shows the new bitmap.
     CollectionBitmap* wide = Named("Sprite B");
