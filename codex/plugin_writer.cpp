@@ -39,7 +39,7 @@ Archive* FindOpenArchiveOfFile(const std::string& path) {
     if (!StatPath(&target, path) || target.IsFolder()) return nullptr;
     for (u32 i = 0; Archive* archive = GetArchive(i); ++i) {
         FileInfo info;
-        if (StatPath(&info, archive->path) && info.device == target.device && info.inode == target.inode)
+        if (StatPath(&info, archive->path) && IsSameFile(info, target))
             return archive;
     }
     return nullptr;

@@ -197,6 +197,23 @@ bool WriteTagFileWithHeader(const std::string& from, const std::string& to, cons
 bool MoveTagFile(const std::string& from, const std::string& to, const TagHeader& header) {
     bool placing_failed = false;
     std::string reason;
+    if (from != to && PathsNameOneFile(from, to)) {
+        // Only the case of the name changes, on a system that ignores case:
+        // "to" is this very file, which a new file must not be placed over
+        // (removing "from" afterwards would remove it). The file takes its
+        // new name first, then its header, and goes back to its old name
+        // when the header cannot be written.
+        if (!RenameToOtherCase(from, to)) {
+            LogCodex(0, "ChangeTagInfo: rename('%s','%s') failed.\n", from.c_str(), to.c_str());
+            LogCodex(0, "ERROR: '%s' is unchanged: %s.\n", from.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (WriteTagFileWithHeader(to, to, header, &placing_failed, &reason)) return true;
+        RenameToOtherCase(to, from);
+        LogCodex(0, "ChangeTagInfo: header update failed on '%s'.\n", to.c_str());
+        LogCodex(0, "ERROR: '%s' is unchanged: %s.\n", from.c_str(), reason.c_str());
+        return false;
+    }
     bool ok = WriteTagFileWithHeader(from, to, header, &placing_failed, &reason);
     if (ok && from != to && !UnlinkFile(from)) {
         reason = std::strerror(errno);

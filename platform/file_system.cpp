@@ -218,6 +218,15 @@ bool SameFileState(const FileInfo& a, const FileInfo& b) {
            a.inode == b.inode;
 }
 
+bool IsSameFile(const FileInfo& a, const FileInfo& b) {
+    return (a.device != 0 || a.inode != 0) && a.device == b.device && a.inode == b.inode;
+}
+
+bool PathsNameOneFile(const std::string& a, const std::string& b) {
+    FileInfo first, second;
+    return StatPath(&first, a) && StatPath(&second, b) && IsSameFile(first, second);
+}
+
 // --- Status and folders -----------------------------------------------------
 
 bool StatPath(FileInfo* info, const std::string& path) {
@@ -263,6 +272,37 @@ bool PathExists(const std::string& path, int kind) {
     if (kind == kPathIsFile) return !info.IsFolder();
     if (kind == kPathIsFolder) return info.IsFolder();
     return true;
+}
+
+namespace {
+// Whether the folder of `path` lists its last part spelled exactly so.
+bool IsListedAsSpelled(const std::string& path) {
+    const size_t slash = LastSeparator(path);
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<ListedEntry> entries;
+    if (!ListFolderEntries(folder, entries)) return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const ListedEntry& e) { return e.name == name; });
+}
+}  // namespace
+
+bool RenameToOtherCase(const std::string& from, const std::string& to) {
+    if (!RenameFile(from, to)) return false;
+    if (IsListedAsSpelled(to)) return true;
+    for (int n = 1; n < 100; ++n) {
+        const std::string step = to + ".renaming" + (n > 1 ? std::to_string(n) : std::string());
+        if (!RenameFileNoReplace(to, step)) {
+            if (errno == EEXIST || PathExists(step, kPathAnyKind)) continue;
+            return false;
+        }
+        if (RenameFileNoReplace(step, to)) return true;
+        const int error = errno;
+        RenameFileNoReplace(step, from);
+        errno = error;
+        return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 bool MakeDirectory(const std::string& path) {

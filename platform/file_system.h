@@ -46,6 +46,11 @@ struct FileInfo {
 // nanoseconds), device and inode are equal. Access time is left out:
 // reading a file is not a change.
 bool SameFileState(const FileInfo& a, const FileInfo& b);
+// True when both name one file (device and inode equal, as read). Two
+// paths that differ only in case are one file on a system that ignores
+// case, and two files elsewhere.
+bool IsSameFile(const FileInfo& a, const FileInfo& b);
+bool PathsNameOneFile(const std::string& a, const std::string& b);
 
 // --- Status and folders -----------------------------------------------------
 
@@ -62,6 +67,14 @@ enum PathKind : int {
 };
 // False for an empty path; a final '/' is ignored.
 bool PathExists(const std::string& path, int kind);
+
+// Gives the file at `from` the name `to`, which names the same file: the
+// two differ only in case, on a system that ignores case. Where a plain
+// rename keeps the old spelling (Wine), the file goes through a free name
+// beside it ("<to>.renaming"), under which the file is still there should
+// the program stop between the two steps. False, with the file under its
+// old name, when it cannot.
+bool RenameToOtherCase(const std::string& from, const std::string& to);
 
 // Creates the folder and any missing parents. True when the folder exists
 // afterwards; false when a plain file (or anything not a folder) already has

@@ -137,8 +137,8 @@ TEST_F(ImageConversionWalk, NamesDifferingOnlyInCaseAreOneFile) {
     EXPECT_EQ(result.not_written, (std::vector<std::string>{
                                       At("f.tiff") + ": '" + At("f.png") + "' is there already and was kept.",
                                       At("g.bmp") + ": '" + At("g.png") + "' is there already and was kept."}));
-    EXPECT_FALSE(Exists(At("f.png")));
-    EXPECT_FALSE(Exists(At("g.png")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(At("f.png")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(At("g.png")));
     EXPECT_EQ(Load(At("F.png")).pixels, first.pixels);
 }
 

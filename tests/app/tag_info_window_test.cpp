@@ -142,7 +142,7 @@ TEST_F(TagInfoWindowTest, RenamingAndReidentifyingChangeTheFileAndFollowTheTag) 
     Type(info->GetNameBox(), "WELCOME");
     ASSERT_EQ(info->Apply(), 1);
     EXPECT_TRUE(asked_.empty());
-    EXPECT_FALSE(Exists(LocalFile("Text", "Welcome")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(LocalFile("Text", "Welcome")));
     EXPECT_EQ(ReadAll(LocalFile("Text", "WELCOME")), TagFile(Tag{kText, Code("welc"), "WELCOME", Data("hello")}));
     Type(info->GetNameBox(), "Welcome");
     ASSERT_EQ(info->Apply(), 1);

@@ -333,8 +333,8 @@ TEST_F(TagEditTest, ASaveOverAFileChangedElsewhereAsksFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(Local());
         ASSERT_EQ(pirn::UnloadCodex(), 1);
+        std::filesystem::remove_all(Local());
         pirn::SetLocalFolder(Local());
         TagEntry* tag = nullptr;
         if (c.localAtOpen) {

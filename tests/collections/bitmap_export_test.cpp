@@ -3,7 +3,6 @@
 
 #include "collections/bitmap_export.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,17 +15,6 @@
 
 namespace pirn {
 namespace {
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct ExportFixture {
     Collection c;
@@ -101,8 +89,8 @@ TEST(ExportFiles, EveryFileLandsInTheChosenFolder) {
     ScriptedPrompts prompts;
     EXPECT_EQ(ExportBitmaps(f.c, f.bitmaps, false, folder, kMapByName, kTypeBmp, prompts), 3u);
     EXPECT_TRUE(prompts.errors.empty());
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{".._escape.bmp", "Walk.bmp", "sub_dir.bmp"}));
-    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"out"});
+    EXPECT_EQ(pirn_test::ListedNames(folder), (std::vector<std::string>{".._escape.bmp", "Walk.bmp", "sub_dir.bmp"}));
+    EXPECT_EQ(pirn_test::ListedNames(dir.path()), std::vector<std::string>{"out"});
     ImageFile file;
     InitImageFile(&file, folder + "/Walk.bmp");
     ASSERT_TRUE(LoadImageFile(&file));
@@ -121,7 +109,7 @@ TEST(ExportFiles, NamesThatClashGetAFileEach) {
     std::vector<std::string> expected = {"Foo.png", "foo (2).png", "Walk.png",           "Walk (2).png",
                                          "a_b.png", "a_b (2).png", "\xC3\x89t\xC3\xA9.png", "\xC3\x89T\xC3\x89 (2).png"};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FolderEntries(dir.path()), expected);
+    EXPECT_EQ(pirn_test::ListedNames(dir.path()), expected);
 }
 
 TEST(ExportFiles, SixtyFourBitBitmapsAndUnwritablePathsAreReported) {
@@ -162,7 +150,7 @@ TEST(ExportFiles, ABatchWithSeveralFailuresAsksOnceAndWritesTheRest) {
                                   "'deep3': The bitmap has no 8-bit form to export.\n"
                                   "(1 more)\n"
                                   "The Log Viewer lists them all under \"Bitmap Export\"."});
-    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"ok1.png", "ok2.png"}));
+    EXPECT_EQ(pirn_test::ListedNames(dir.path()), (std::vector<std::string>{"ok1.png", "ok2.png"}));
     EXPECT_EQ(log.TopicText("Bitmap Export"),
               "'deep1': The bitmap has no 8-bit form to export.\n'deep2': The bitmap has no 8-bit form to export.\n"
               "'deep3': The bitmap has no 8-bit form to export.\n'deep4': The bitmap has no 8-bit form to export.\n");

@@ -208,7 +208,7 @@ TEST_F(BuilderRequestTest, ANameDifferingOnlyInCaseIsTheSameName) {
     prompts.answers = {kDontOverwrite};
     EXPECT_EQ(RunAutoCollectionBuild(Standard("TAKEN"), MakeFourCC("new1"), prompts), nullptr);
     EXPECT_EQ(prompts.questions, asked);
-    EXPECT_FALSE(pirn_test::Exists(local("TAKEN")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(local("TAKEN")));
 
     prompts.questions.clear();
     prompts.answers = {kOverwrite};
@@ -217,7 +217,7 @@ TEST_F(BuilderRequestTest, ANameDifferingOnlyInCaseIsTheSameName) {
     EXPECT_EQ(prompts.questions, asked);
     EXPECT_EQ(FindTag(kCollectionGroup, MakeFourCC("old1")), nullptr);
     EXPECT_EQ(tag->local_source->file_name, "TAKEN");
-    EXPECT_FALSE(pirn_test::Exists(local("Taken")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(local("Taken")));
 }
 
 TEST_F(BuilderRequestTest, AnArchiveCollectionsIdIsNotTaken) {

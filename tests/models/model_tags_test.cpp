@@ -288,8 +288,8 @@ TEST_F(ModelTagsCodexTest, LocalTagsOfTheNameInAnotherCaseAreTheOnesReplaced) {
               std::vector<std::string>{"Replace?|Local tags named 'Oak' already exist (Geometry, Model). Replace them "
                                        "with the imported model?"});
     EXPECT_EQ(geom->tag_id, Code("og01"));
-    EXPECT_FALSE(pirn_test::Exists(FileOf("Geometries", "Oak")));
-    EXPECT_FALSE(pirn_test::Exists(FileOf("Models", "Oak")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(FileOf("Geometries", "Oak")));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(FileOf("Models", "Oak")));
     const std::vector<u8> replaced = pirn_test::ReadAll(FileOf("Geometries", "oak"));
     EXPECT_EQ(ReadText(replaced, 4, 32), "Oak");
     EXPECT_EQ(ReadU16(replaced, 56), 1);

@@ -278,8 +278,8 @@ TEST_F(GeomEditTest, ExportWritesTheObjectAndTellsOfFailures) {
 
     // Another model's object of that name: asked before it is replaced;
     // "Keep Both" writes this one beside it.
-    WriteAll(out + "/STONE.LWO", std::string("another model's object"));
     std::remove((out + "/Stone.lwo").c_str());
+    WriteAll(out + "/STONE.LWO", std::string("another model's object"));
     Answer(0);
     EXPECT_TRUE(editor->ExportTo(out).written);
     ASSERT_EQ(asked_.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(GeomEditTest, ExportWritesTheObjectAndTellsOfFailures) {
     EXPECT_EQ(asked_[0].buttons, (std::vector<std::string>{"Keep Both", "Replace", "Cancel"}));
     EXPECT_EQ(ReadAll(out + "/Stone (2).lwo"), object_bytes);
     EXPECT_EQ(ReadAll(out + "/STONE.LWO").size(), 22u);
-    EXPECT_FALSE(Exists(out + "/Stone.lwo"));
+    EXPECT_FALSE(pirn_test::ExistsAsSpelled(out + "/Stone.lwo"));
     asked_.clear();
 
     // Cancelled: nothing happens.

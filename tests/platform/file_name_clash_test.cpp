@@ -70,7 +70,11 @@ TEST(FileNameClash, AFolderListsItsNamesAndACallerMayRefuseCandidates) {
     pirn_test::WriteAll(dir.file("foo.PNG"), std::string("y"));
     ASSERT_TRUE(MakeDirectory(dir.file("Walk")));
     FolderNames names = FolderNames::Listed(dir.path());
-    EXPECT_EQ(names.ClashingNames("foo.PNG"), (std::vector<std::string>{"foo.PNG", "Foo.png"}));
+    // Where the system ignores case the second write went into the first file.
+    const std::vector<std::string> clashing = pirn_test::FolderIgnoresCase(dir.path())
+                                                  ? std::vector<std::string>{"Foo.png"}
+                                                  : std::vector<std::string>{"foo.PNG", "Foo.png"};
+    EXPECT_EQ(names.ClashingNames("foo.PNG"), clashing);
     EXPECT_TRUE(names.Clashes("WALK"));
     EXPECT_FALSE(names.Clashes("Walk (2)"));
     EXPECT_TRUE(FolderNames::Listed(dir.file("missing")).ClashingNames("a").empty());

@@ -559,7 +559,7 @@ TEST(FileSystemSaving, OnlyOurLeftoversGoAndOnlyOnceTheirSaveCannotRun) {
         {".pirn-tmp-notes", 2 * kDays, false, false},
         {".pirn-tmp-tag-Ab12Cd.bak", 2 * kDays, false, false},
         {ours + "2147483647-3-", 2 * kDays, false, false},  // no target
-        {".pirn-tmp-0123456789ABCDEF-2147483647-3-Words", 2 * kDays, false, false},
+        {".pirn-tmp-0123456789ABCDEF-2147483647-7-Words", 2 * kDays, false, false},  // owners are lower case
         {"pirn-tmp-2147483647-3-Words", 2 * kDays, false, false},  // not hidden
         {"Words", 2 * kDays, false, false},
         {".hidden", 2 * kDays, false, false},

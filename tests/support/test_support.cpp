@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,32 @@ void WriteAll(const std::string& path, const std::string& text) {
 bool Exists(const std::string& path) {
     std::error_code error;
     return fs::exists(NativePath(path), error);
+}
+
+std::vector<std::string> ListedNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(NativePath(folder), error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ExistsAsSpelled(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::vector<std::string> names = ListedNames(folder);
+    return std::binary_search(names.begin(), names.end(), name);
+}
+
+bool FolderIgnoresCase(const std::string& folder) {
+    const std::string probe = folder + "/case-probe";
+    WriteAll(probe, std::string("x"));
+    const bool ignores = Exists(folder + "/CASE-PROBE");
+    std::error_code error;
+    fs::remove(NativePath(probe), error);
+    return ignores;
 }
 
 void AgeFile(const std::string& path, int seconds) {

@@ -29,6 +29,15 @@ std::vector<uint8_t> ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteAll(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);
+// The entries of a folder as the system spells them (UTF-8), sorted.
+std::vector<std::string> ListedNames(const std::string& folder);
+// Whether the folder lists the path's last part spelled exactly so. Where
+// the system ignores case, Exists("x/Oak") is true for a file "x/oak";
+// this is not.
+bool ExistsAsSpelled(const std::string& path);
+// Whether files in this folder are found by names in another case (the
+// game's own systems, and Wine).
+bool FolderIgnoresCase(const std::string& folder);
 // Moves the file's modification time `seconds` into the past.
 void AgeFile(const std::string& path, int seconds);
 // The working folder, with '/' separators.
