@@ -247,7 +247,8 @@ FolderEntry EntryFor(const FolderNames& on_disk, const std::string& root, const 
 FolderNames::Acceptable FreeOrSameBytes(const FolderNames& on_disk, const std::string& root,
                                         const std::vector<u8>& bytes) {
     return [&on_disk, &root, &bytes](const std::string& name) {
-        return EntryFor(on_disk, root, name, bytes) != FolderEntry::kOther;
+        return NameFreeOrHoldingIt(on_disk, root, name,
+                                   [&bytes](const std::string& path) { return FileHoldsBytes(path, bytes); });
     };
 }
 

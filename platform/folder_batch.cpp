@@ -54,10 +54,8 @@ BatchFileTarget KeptApart(const FolderNames& on_disk, const std::string& root, c
                           FolderNames* taken) {
     BatchFileTarget target;
     target.name = taken->Claim(file.stem, file.extension, file.stem, [&](const std::string& candidate) {
-        const std::vector<std::string> there = on_disk.ClashingNames(candidate);
-        if (there.empty()) return true;
-        return there.size() == 1 && there[0] == candidate && PathExists(root + candidate, kPathIsFile) &&
-               file.compare(root + candidate) == BatchFileBytes::kSame;
+        const auto holds_it = [&file](const std::string& path) { return file.compare(path) == BatchFileBytes::kSame; };
+        return NameFreeOrHoldingIt(on_disk, root, candidate, holds_it);
     });
     target.already_there = !target.name.empty() && on_disk.Clashes(target.name);
     return target;
@@ -122,6 +120,13 @@ bool PlanFolderBatch(const std::string& folder, const std::vector<BatchFile>& fi
         else target = kept[k];
     }
     return true;
+}
+
+bool NameFreeOrHoldingIt(const FolderNames& on_disk, const std::string& root, const std::string& name,
+                         const std::function<bool(const std::string& path)>& holds_it) {
+    const std::vector<std::string> there = on_disk.ClashingNames(name);
+    if (there.empty()) return true;
+    return there.size() == 1 && there[0] == name && PathExists(root + name, kPathIsFile) && holds_it(root + name);
 }
 
 bool FileHoldsBytes(const std::string& path, const std::vector<u8>& bytes) {

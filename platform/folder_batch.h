@@ -59,4 +59,12 @@ bool PlanFolderBatch(const std::string& folder, const std::vector<BatchFile>& fi
 // Whether the file at path holds exactly these bytes.
 bool FileHoldsBytes(const std::string& path, const std::vector<u8>& bytes);
 
+class FolderNames;
+// Whether a file may be written under `name` in the folder `root` (whose
+// names `on_disk` lists) without replacing anything but a file of exactly
+// that name that holds it already (`holds_it` tells, given that file's
+// path): an export run again takes its own earlier file, never another's.
+bool NameFreeOrHoldingIt(const FolderNames& on_disk, const std::string& root, const std::string& name,
+                         const std::function<bool(const std::string& path)>& holds_it);
+
 }  // namespace pirn
